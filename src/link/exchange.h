@@ -1,0 +1,59 @@
+// One request/reply exchange with the device on a new TCP connection, and the
+// address and connect steps that every device operation shares.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "link/link_context.h"
+#include "platform/socket.h"
+
+namespace vantrel::link {
+
+inline constexpr std::uint16_t DEVICE_PORT = 9998;
+inline constexpr int kConnectWaitMs = 3000;
+inline constexpr int kReceiveTimeoutMs = 5000;
+inline constexpr std::size_t kExchangeChunk = 1023;
+
+// Result of a failed ExchangeCommand (E_FAIL, negative as a signed 32-bit value).
+inline constexpr std::int32_t kExchangeFailure = static_cast<std::int32_t>(0x80004005u);
+
+// The longest reply ExchangeCommand collects: far above a log of a million
+// records (about 40 MiB). A device that goes on past it fails the exchange.
+inline constexpr std::size_t kMaxExchangeReply = 512u * 1024u * 1024u;
+
+// The address text as a classic inet_addr address, else by the IPv4 host
+// lookup; 255.255.255.255 goes to the lookup. The text is used untrimmed.
+std::optional<std::uint32_t> ResolveDeviceAddress(const std::string& text);
+
+// Connects with a 3-second wait. Returns 0, or an error number (10060 when
+// the wait runs out); the socket is closed after a failure.
+int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uint16_t port);
+
+// One exchange. reply, when given, collects the reply (appended to what it
+// holds). Returns 0, or kExchangeFailure after posting WM_EXCHANGE_FAILED.
+// On success posts completionMessage (wParam 1) unless it is 0.
+std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage,
+                             std::string request, std::string* reply);
+
+// Reply assembly, kept apart from the socket so it can be tested on its own.
+// Feed it chunks; it reports when the reply is complete.
+class ReplyAssembler {
+ public:
+  explicit ReplyAssembler(std::string* reply) : reply_(reply) {}
+
+  // Takes one received chunk of n bytes (the text up to its first NUL byte).
+  // Returns true when the reply is complete.
+  bool TakeChunk(const char* data, std::size_t n);
+
+ private:
+  std::string* reply_;
+  std::size_t searchedUpTo_ = 0;  // no terminator starts before this offset
+};
+
+// The text of the message box for WM_EXCHANGE_FAILED.
+std::string ExchangeFailureText(int code, std::intptr_t detail);
+
+}  // namespace vantrel::link

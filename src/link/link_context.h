@@ -1,0 +1,36 @@
+// What the device link needs of the main window: post a message to the
+// window's thread, append to or empty the trace pane, read the device
+// address, and record sockets. The window implements it; tests record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "link/current_socket.h"
+
+namespace vantrel::link {
+
+class LinkContext {
+ public:
+  virtual ~LinkContext() = default;
+
+  // Queues a message for the window's thread; messages arrive in order.
+  virtual void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
+
+  // Synchronous: when it returns, the text is in the trace pane.
+  virtual void AppendTrace(std::string_view text) = 0;
+  virtual void ClearTrace() = 0;
+
+  // The address text of the device, unchanged (blanks included).
+  virtual std::string DeviceAddress() const = 0;
+
+  virtual CurrentSocket& SocketRecord() = 0;
+};
+
+// Formats like printf and appends the text to the trace pane. Outside text
+// (from the device or the operator) is always an argument, never the format.
+// A text longer than 4095 bytes is kept whole.
+void TraceLog(LinkContext& context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace vantrel::link

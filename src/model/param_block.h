@@ -1,0 +1,46 @@
+// The parameter block: the device settings as the window holds them, the key
+// catalogue that fills it (ApplyParam) and the settings-write composition.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/model_table.h"
+
+namespace vantrel::model {
+
+enum CapabilityFlags : unsigned {
+  CAP_NTP = 1,
+  CAP_BUZZER = 2,
+  CAP_PING = 4,
+};
+
+inline constexpr int kLinkRowSlots = 8;
+inline constexpr int kNoSelection = -1;
+
+struct LinkRow {
+  bool linked = false;      // the row's check box
+  bool timed = false;       // false: "連続"; true: "指定時間 (秒)"
+  std::string secondsText;  // the row's seconds edit
+};
+
+struct ParamBlock {
+  int modelIndex = kNoModel;
+  unsigned capabilities = 0;
+  std::array<LinkRow, kLinkRowSlots> linkRows;
+  std::array<std::string, 4> pingHost;
+  std::string pingTimeoutText;
+  std::string pingIntervalText;
+  std::string pingErrorCountText;
+  int pingAction = 0;  // entry of the error-action list, or kNoSelection
+  int pingTarget = 0;  // entry of the target-DO list, or kNoSelection
+  // The target-DO list as last built: "全DO", "DO1".."DOn" (four at start).
+  std::vector<std::string> targetDoEntries = {"全DO", "DO1", "DO2", "DO3", "DO4"};
+  std::array<std::string, 3> ntpServer;
+  // The log count a LOGMAX pair reported in this sequence (ShowLogCount).
+  std::optional<int> logCount;
+};
+
+}  // namespace vantrel::model

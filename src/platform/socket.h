@@ -1,0 +1,110 @@
+// The thin socket layer. POSIX here; a Winsock build implements the same
+// functions in socket_win32.cpp. Every error number that leaves this layer is
+// a Windows Sockets number, so the texts the operator sees are the same on
+// every OS.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vantrel::platform {
+
+// Wide enough for both a POSIX descriptor and a Winsock SOCKET.
+using SocketHandle = std::intptr_t;
+inline constexpr SocketHandle kInvalidSocket = -1;
+
+// Windows Sockets error numbers.
+enum SocketError : int {
+  kWsaEINTR = 10004,
+  kWsaEBADF = 10009,
+  kWsaEACCES = 10013,
+  kWsaEFAULT = 10014,
+  kWsaEINVAL = 10022,
+  kWsaEMFILE = 10024,
+  kWsaEWOULDBLOCK = 10035,
+  kWsaEINPROGRESS = 10036,
+  kWsaEALREADY = 10037,
+  kWsaENOTSOCK = 10038,
+  kWsaEDESTADDRREQ = 10039,
+  kWsaEMSGSIZE = 10040,
+  kWsaEPROTOTYPE = 10041,
+  kWsaENOPROTOOPT = 10042,
+  kWsaEPROTONOSUPPORT = 10043,
+  kWsaEOPNOTSUPP = 10045,
+  kWsaEAFNOSUPPORT = 10047,
+  kWsaEADDRINUSE = 10048,
+  kWsaEADDRNOTAVAIL = 10049,
+  kWsaENETDOWN = 10050,
+  kWsaENETUNREACH = 10051,
+  kWsaENETRESET = 10052,
+  kWsaECONNABORTED = 10053,
+  kWsaECONNRESET = 10054,
+  kWsaENOBUFS = 10055,
+  kWsaEISCONN = 10056,
+  kWsaENOTCONN = 10057,
+  kWsaESHUTDOWN = 10058,
+  kWsaETIMEDOUT = 10060,
+  kWsaECONNREFUSED = 10061,
+  kWsaEHOSTDOWN = 10064,
+  kWsaEHOSTUNREACH = 10065,
+};
+
+// Starts the socket library (Winsock 2.0 on Windows; nothing to do on POSIX).
+bool StartSocketLibrary();
+
+// Creates an IPv4 TCP or UDP socket. On failure returns kInvalidSocket and
+// stores the error number in *error.
+SocketHandle CreateTcpSocket(int* error);
+SocketHandle CreateUdpSocket(int* error);
+
+void CloseSocket(SocketHandle s);
+
+// Ends both directions of a connected socket without releasing the handle:
+// a receive blocked on it returns at once.
+void ShutdownSocket(SocketHandle s);
+
+// The error number of the last failed call of this layer on this thread.
+int LastSocketError();
+
+// Maps an OS error number (errno here) to its Windows Sockets number.
+int ToWsaError(int osError);
+
+int SetBlocking(SocketHandle s, bool blocking);  // 0 or an error number
+
+// Starts a connect to an IPv4 address (network byte order) and port. Returns
+// 0 when connected at once, kWsaEWOULDBLOCK when the connect is in progress,
+// else the error number.
+int StartConnect(SocketHandle s, std::uint32_t address, std::uint16_t port);
+
+// Waits for writability only. Returns 1 when ready, 0 on time-out, -1 when
+// the wait itself failed.
+int WaitWritable(SocketHandle s, int timeoutMs);
+
+// The socket's pending error (SO_ERROR), as a Windows Sockets number; 0 when none.
+int PendingError(SocketHandle s);
+
+int SetReceiveTimeout(SocketHandle s, int timeoutMs);  // 0 or an error number
+
+// Send never raises a signal. Returns the bytes sent or -1 (see LastSocketError).
+long Send(SocketHandle s, const char* data, std::size_t length);
+
+// Returns the bytes received, 0 when the peer closed, -1 on an error (a
+// receive time-out is reported as kWsaETIMEDOUT).
+long Receive(SocketHandle s, char* buffer, std::size_t length);
+
+// One datagram to an IPv4 address (network byte order) and port, no flags.
+long SendTo(SocketHandle s, const char* data, std::size_t length, std::uint32_t address,
+            std::uint16_t port);
+
+// The classic inet_addr notation: one to four parts separated by dots, each
+// decimal, octal (leading 0) or hexadecimal (leading 0x). Returns false when
+// the text is not such an address. The result is in network byte order.
+bool ParseClassicIPv4(const char* text, std::uint32_t* address);
+
+// The platform's IPv4 host lookup; the first address of the answer.
+bool LookupHostIPv4(const char* name, std::uint32_t* address);
+
+// Dotted decimal text of an address in network byte order.
+void FormatIPv4(std::uint32_t address, char* out, std::size_t outSize);
+
+}  // namespace vantrel::platform
