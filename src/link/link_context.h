@@ -18,6 +18,11 @@ class LinkContext {
   // Queues a message for the window's thread; messages arrive in order.
   virtual void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) = 0;
 
+  // The same, handing over a text that belongs to this message alone (the
+  // text of one log fetch). A message the window never gets frees its text.
+  virtual void PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
+                                   std::string text) = 0;
+
   // Synchronous: when it returns, the text is in the trace pane.
   virtual void AppendTrace(std::string_view text) = 0;
   virtual void ClearTrace() = 0;
