@@ -24,6 +24,10 @@ using NewOldState = int;
 
 inline constexpr int kIncompleteReply = 1;
 
+// Result of FetchParamList for a reply that grew past kMaxParamReply without
+// an end mark (the Windows Sockets number for "no buffer space").
+inline constexpr int kParamReplyTooLarge = 10055;
+
 // The longest GETPARAM reply collected. A real one is a few KiB.
 inline constexpr std::size_t kMaxParamReply = 16u * 1024u * 1024u;
 

@@ -1,8 +1,10 @@
 // The record of the socket that the last connect sequence or exchange created.
-// The disconnect command is its one reader: it may end the connection of an
-// exchange that is still running. The owner releases its entry before it
-// closes the handle, under the same lock, so the disconnect never acts on a
-// handle that has been closed (and perhaps reused by another socket).
+// The disconnect command is its one reader: it ends the connection recorded
+// last if an exchange is still reading from it, which makes that exchange
+// fail as a receive failure. The owner releases its entry before it closes
+// the handle, under the same lock, so the disconnect never acts on a handle
+// that has been closed (and that the system may since have given to another
+// socket).
 #pragma once
 
 #include <cstdint>
@@ -14,17 +16,24 @@ namespace vantrel::link {
 
 class CurrentSocket {
  public:
-  // Records a new socket; returns the ticket the owner hands back on close.
+  // Records a newly created socket; returns the owner's ticket for it.
   std::uint64_t Record(platform::SocketHandle s);
 
-  // Called by the owner right before it closes its socket.
+  // The owner is connected and now reads from the socket.
+  void MarkConnected(std::uint64_t ticket);
+
+  // Whether the disconnect ended this owner's connection.
+  bool Ended(std::uint64_t ticket) const;
+
+  // The owner gives the socket up (before it is closed, or after a failed
+  // connect has closed it).
   void Release(std::uint64_t ticket);
 
-  // Closes the socket: releases the ticket, then closes the handle.
+  // Releases the ticket, then closes the handle.
   void Close(std::uint64_t ticket, platform::SocketHandle s);
 
-  // The disconnect: ends the connection recorded last if its owner still
-  // holds it open (its receive then fails). Returns true when it did.
+  // The disconnect: shuts the connection recorded last down if its owner
+  // still reads from it. Returns true when it did.
   bool EndRecordedConnection();
 
   // The handle recorded last (kept after the close, as a record).
@@ -33,9 +42,10 @@ class CurrentSocket {
  private:
   mutable std::mutex mutex_;
   platform::SocketHandle handle_ = platform::kInvalidSocket;
-  std::uint64_t ticket_ = 0;
+  std::uint64_t ticket_ = 0;  // the ticket of the socket recorded last
   std::uint64_t nextTicket_ = 1;
-  bool open_ = false;
+  bool connected_ = false;         // its owner holds it open and reads from it
+  std::uint64_t endedTicket_ = 0;  // the ticket the disconnect ended, if any
 };
 
 }  // namespace vantrel::link

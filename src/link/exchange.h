@@ -22,7 +22,7 @@ inline constexpr std::int32_t kExchangeFailure = static_cast<std::int32_t>(0x800
 
 // The longest reply ExchangeCommand collects: far above a log of a million
 // records (about 40 MiB). A device that goes on past it fails the exchange.
-inline constexpr std::size_t kMaxExchangeReply = 512u * 1024u * 1024u;
+inline constexpr std::size_t kMaxExchangeReply = 256u * 1024u * 1024u;
 
 // The address text as a classic inet_addr address, else by the IPv4 host
 // lookup; 255.255.255.255 goes to the lookup. The text is used untrimmed.
@@ -35,8 +35,8 @@ int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uin
 // One exchange. reply, when given, collects the reply (appended to what it
 // holds). Returns 0, or kExchangeFailure after posting WM_EXCHANGE_FAILED.
 // On success posts completionMessage (wParam 1) unless it is 0.
-std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage,
-                             std::string request, std::string* reply);
+std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
+                             std::string* reply);
 
 // Reply assembly, kept apart from the socket so it can be tested on its own.
 // Feed it chunks; it reports when the reply is complete.

@@ -19,12 +19,12 @@ inline constexpr unsigned WM_LINK_BASIC_MODE = WM_APP_BASE + 108;      // 0x806C
 
 // Failure codes of WM_EXCHANGE_FAILED and WM_LINK_CONNECT_FAILED.
 enum FailureCode : int {
-  kFailSocket = 1,          // the socket cannot be created
-  kFailAddress = 2,         // the address does not resolve
-  kFailConnect = 3,         // the connect fails or its 3-second wait runs out
-  kFailCommunication = 4,   // the communication fails
-  kFailUnknownModel = 5,    // the model has no row in the model table
-  kFailClockReply = 6,      // the clock reply is unusable
+  kFailSocket = 1,         // the socket cannot be created
+  kFailAddress = 2,        // the address does not resolve
+  kFailConnect = 3,        // the connect fails or its 3-second wait runs out
+  kFailCommunication = 4,  // the communication fails
+  kFailUnknownModel = 5,   // the model has no row in the model table
+  kFailClockReply = 6,     // the clock reply is unusable
 };
 
 }  // namespace vantrel::link

@@ -1,0 +1,64 @@
+// The connect sequence: exactly one result message on every path.
+#include "link/connect_sequence.h"
+#include "link/exchange.h"
+#include "link/messages.h"
+
+namespace vantrel::link {
+
+void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState& newOldState) {
+  CurrentSocket& record = context.SocketRecord();
+  int error = 0;
+  platform::SocketHandle s = platform::CreateTcpSocket(&error);
+  if (s == platform::kInvalidSocket) {
+    context.PostMessage(WM_LINK_CONNECT_FAILED, kFailSocket, error);
+    return;  // the trace pane keeps its text
+  }
+  std::uint64_t ticket = record.Record(s);
+  context.ClearTrace();
+
+  std::optional<std::uint32_t> address = ResolveDeviceAddress(context.DeviceAddress());
+  if (!address) {
+    TraceLog(context, "アドレス解決失敗\r\n");
+    context.PostMessage(WM_LINK_CONNECT_FAILED, kFailAddress, -1);
+    record.Close(ticket, s);
+    return;
+  }
+
+  error = ConnectWithTimeout(s, *address, DEVICE_PORT);
+  if (error != 0) {
+    record.Release(ticket);  // the socket is already closed
+    TraceLog(context, "接続失敗 err=%d\r\n", error);
+    context.PostMessage(WM_LINK_CONNECT_FAILED, kFailConnect, error);
+    return;
+  }
+
+  ParamList list;
+  int result = FetchParamList(s, list);
+  if (result != 0) {
+    if (result == kParamReplyTooLarge) {
+      TraceLog(context, "受信データが上限 (%zu バイト) を超えました\r\n", kMaxParamReply);
+    }
+    TraceLog(context, "通信失敗 err=%d\r\n", result);
+    context.PostMessage(WM_LINK_CONNECT_FAILED, kFailCommunication, result);
+    record.Close(ticket, s);
+    return;
+  }
+
+  newOldState = -1;
+  for (const ParamPair& pair : list) {
+    TraceLog(context, "%s : %s\r\n", pair.key.c_str(), pair.value.c_str());
+    if (!apply(pair.key, pair.value)) {
+      context.PostMessage(WM_LINK_CONNECT_FAILED, kFailUnknownModel, 0);
+      record.Close(ticket, s);
+      return;
+    }
+  }
+  if (newOldState == 0) {
+    context.PostMessage(WM_LINK_BASIC_MODE, 0, 0);
+  } else {
+    context.PostMessage(WM_LINK_CONNECTED, 0, 0);
+  }
+  record.Close(ticket, s);
+}
+
+}  // namespace vantrel::link

@@ -1,0 +1,96 @@
+// GETPARAM: the request, the reply loop and the split into key/value pairs.
+#include <chrono>
+#include <string_view>
+#include <thread>
+
+#include "link/connect_sequence.h"
+#include "link/exchange.h"
+
+namespace vantrel::link {
+
+namespace {
+
+constexpr std::string_view kRequest = "GETPARAM\r\n";
+constexpr std::string_view kEndMark = "END\r\n\r\n";
+constexpr std::size_t kReceiveBuffer = 1024;
+constexpr int kZeroReadRetries = 5;
+constexpr auto kZeroReadPause = std::chrono::milliseconds(10);
+
+int SendWhole(platform::SocketHandle s, std::string_view data) {
+  std::size_t sent = 0;
+  while (sent < data.size()) {
+    long n = platform::Send(s, data.data() + sent, data.size() - sent);
+    if (n < 0) {
+      return platform::LastSocketError();
+    }
+    sent += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SplitParamBody(const std::string& body, ParamList& list) {
+  std::size_t position = 0;
+  while (position < body.size()) {
+    std::size_t keyEnd = body.find("\r\n", position);
+    if (keyEnd == std::string::npos) {
+      return;
+    }
+    std::size_t valueEnd = body.find("\r\n", keyEnd + 2);
+    if (valueEnd == std::string::npos) {
+      return;  // a key line without its value line is dropped
+    }
+    list.push_back(
+        {body.substr(position, keyEnd - position), body.substr(keyEnd + 2, valueEnd - keyEnd - 2)});
+    position = valueEnd + 2;
+  }
+}
+
+int FetchParamList(platform::SocketHandle s, ParamList& list) {
+  list.clear();
+  int error = platform::SetReceiveTimeout(s, kReceiveTimeoutMs);
+  if (error != 0) {
+    return error;
+  }
+  error = SendWhole(s, kRequest);
+  if (error != 0) {
+    return error;
+  }
+
+  std::string collected;
+  std::size_t endMark = std::string::npos;
+  int retries = kZeroReadRetries;
+  char buffer[kReceiveBuffer];
+  while (endMark == std::string::npos) {
+    long n = platform::Receive(s, buffer, sizeof buffer);
+    if (n < 0) {
+      return platform::LastSocketError();
+    }
+    if (n == 0) {
+      if (retries == 0) {
+        break;
+      }
+      std::this_thread::sleep_for(kZeroReadPause);
+      --retries;
+      continue;
+    }
+    retries = kZeroReadRetries;
+    std::size_t before = collected.size();
+    collected.append(buffer, static_cast<std::size_t>(n));
+    // Only a mark that reaches into the new bytes can be new.
+    std::size_t from = before >= kEndMark.size() - 1 ? before - (kEndMark.size() - 1) : 0;
+    endMark = collected.find(kEndMark, from);
+    if (endMark == std::string::npos && collected.size() > kMaxParamReply) {
+      return kParamReplyTooLarge;
+    }
+  }
+  if (endMark == std::string::npos) {
+    return kIncompleteReply;
+  }
+  collected.resize(endMark);
+  SplitParamBody(collected, list);
+  return 0;
+}
+
+}  // namespace vantrel::link

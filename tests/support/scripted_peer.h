@@ -1,0 +1,68 @@
+// A scripted device for tests: listens on a loopback address, takes one
+// request per connection and answers with given bytes in given chunks.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantrel::testing {
+
+struct PeerScript {
+  // Sent one after the other, each by its own send with a pause between, so
+  // that each arrives as a receive of its own.
+  std::vector<std::string> chunks;
+  int pauseMs = 30;
+  // After the chunks: close the connection, or keep it open (silent) until the
+  // client closes or the peer is destroyed.
+  bool holdOpen = false;
+  // Answer without waiting for the request (the tests of the read loops).
+  bool answerAtOnce = false;
+};
+
+class ScriptedPeer {
+ public:
+  // Serves every connection with the same script until destroyed.
+  ScriptedPeer(const std::string& address, PeerScript script, std::uint16_t port = 9998);
+  ~ScriptedPeer();
+  ScriptedPeer(const ScriptedPeer&) = delete;
+  ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+  bool Listening() const { return listenFd_ >= 0; }
+  // The bytes of the requests received, in order.
+  std::vector<std::string> Requests() const;
+  int Connections() const { return connections_; }
+
+ private:
+  void Serve();
+  void Answer(int fd);
+
+  PeerScript script_;
+  int listenFd_ = -1;
+  int wakeFds_[2] = {-1, -1};
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> connections_{0};
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
+  std::vector<std::thread> handlers_;
+  std::thread acceptor_;
+};
+
+// A listener whose accept queue is full, so that a further connect gets no
+// answer at all (the device that does not answer).
+class SilentListener {
+ public:
+  explicit SilentListener(const std::string& address, std::uint16_t port = 9998);
+  ~SilentListener();
+  bool Ready() const { return ready_; }
+
+ private:
+  int listenFd_ = -1;
+  std::vector<int> fillers_;
+  bool ready_ = false;
+};
+
+}  // namespace vantrel::testing
