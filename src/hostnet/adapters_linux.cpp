@@ -111,8 +111,8 @@ void ReadInterfaces(HostTables* tables) {
 }
 
 // The IPv4 addresses, in the order getifaddrs reports them. A labelled
-// address carries the name "eth0:1"; the interface is the part before the
-// colon (interface names cannot contain one).
+// address carries its label ("eth0:1") as its name; the index lookup takes it
+// for the interface it belongs to.
 void ReadAddresses(HostTables* tables) {
   struct ifaddrs* addresses = nullptr;
   if (getifaddrs(&addresses) != 0) {
@@ -123,11 +123,9 @@ void ReadAddresses(HostTables* tables) {
     if (it->ifa_addr == nullptr || it->ifa_addr->sa_family != AF_INET || it->ifa_name == nullptr) {
       continue;
     }
-    std::string name = it->ifa_name;
-    name = name.substr(0, name.find(':'));
     AddressRow row;
     row.address = reinterpret_cast<const sockaddr_in*>(it->ifa_addr)->sin_addr.s_addr;
-    row.interfaceIndex = if_nametoindex(name.c_str());  // 0 when gone: never kept
+    row.interfaceIndex = if_nametoindex(it->ifa_name);  // 0 when gone: never kept
     tables->addresses.rows.push_back(row);
   }
   freeifaddrs(addresses);

@@ -72,6 +72,10 @@ struct PassCase {
   std::vector<Listed> expected;
 };
 
+void PrintTo(const PassCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class AdapterPassesTest : public ::testing::TestWithParam<PassCase> {};
 
 TEST_P(AdapterPassesTest, ListsExactlyTheUsableAddresses) {

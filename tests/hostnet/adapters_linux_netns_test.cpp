@@ -181,6 +181,10 @@ struct NetnsCase {
   std::vector<std::string> held;
 };
 
+void PrintTo(const NetnsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 std::string Expand(std::string command, const std::string& device, const std::string& peer) {
   for (std::size_t at; (at = command.find("{D}")) != std::string::npos;) {
     command.replace(at, 3, device);
