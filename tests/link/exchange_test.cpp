@@ -1,4 +1,7 @@
 // ExchangeCommand over real loopback sockets against a scripted device.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -240,6 +243,23 @@ TEST(ExchangeWaits, NoAnswerToTheConnectTakesTheThreeSecondWaitOnce) {
   ASSERT_EQ(context.Messages().size(), 1u);
   EXPECT_EQ(context.Messages()[0].wParam, 3);
   EXPECT_EQ(context.Messages()[0].lParam, 10060);
+}
+
+// Without a socket the exchange posts code 1 with the error number, and no trace line.
+void ExchangeWithoutFileDescriptors() {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_NOFILE, &none);
+  RecordingContext context(Loopback(26));
+  std::int32_t result = ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", nullptr);
+  auto m = context.Messages();
+  bool ok = result == kExchangeFailure && m.size() == 1 && m[0].message == WM_EXCHANGE_FAILED &&
+            m[0].wParam == 1 && m[0].lParam == 10024 && context.Trace().empty();
+  _exit(ok ? 0 : 1);
+}
+
+TEST(ExchangeDeathTest, NoSocketPostsCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExchangeWithoutFileDescriptors(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ExchangeFailureText, GivesTheTextForEachCode) {
