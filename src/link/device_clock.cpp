@@ -103,20 +103,51 @@ void ReadDeviceClock(LinkContext& context, DeviceClock& clock, const platform::T
 }
 
 // No time-zone library takes part: the offset in whole hours is the only shift.
-std::string FormatDeviceTime(DeviceTime time, std::uint32_t extraSeconds,
-                             std::int32_t offsetHours) {
+std::size_t FormatDeviceTimeTo(char (&text)[kDeviceTimeTextSize], DeviceTime time,
+                               std::uint32_t extraSeconds, std::int32_t offsetHours) {
   // At most 2^31 * 3600 + 2 * 2^32 in size: far inside 64 bits.
   std::int64_t total = static_cast<std::int64_t>(offsetHours) * 3600 +
                        static_cast<std::int64_t>(time) + static_cast<std::int64_t>(extraSeconds);
   std::int64_t days = FloorDiv(total, kSecondsPerDay);
-  std::int64_t secondOfDay = total - days * kSecondsPerDay;
+  int secondOfDay = static_cast<int>(total - days * kSecondsPerDay);
   CivilDate date = CivilFromDays(days);
-  // The year stays within about +-250000 for every argument, so it fits int.
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d/%02u/%02u %02d:%02d:%02d", static_cast<int>(date.year),
-                date.month, date.day, static_cast<int>(secondOfDay / 3600),
-                static_cast<int>(secondOfDay % 3600 / 60), static_cast<int>(secondOfDay % 60));
-  return text;
+  int hour = secondOfDay / 3600;
+  int minute = secondOfDay % 3600 / 60;
+  int second = secondOfDay % 60;
+  if (date.year < 0 || date.year > 9999) {
+    // Only extreme offsets get here. The year stays within about +-250000, so it fits int.
+    int length =
+        std::snprintf(text, sizeof text, "%04d/%02u/%02u %02d:%02d:%02d",
+                      static_cast<int>(date.year), date.month, date.day, hour, minute, second);
+    return static_cast<std::size_t>(length);
+  }
+  // The same format, digit by digit: the log writer calls this once per record.
+  auto put = [&text](std::size_t at, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+      text[at + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+  };
+  put(0, static_cast<int>(date.year), 4);
+  text[4] = '/';
+  put(5, static_cast<int>(date.month), 2);
+  text[7] = '/';
+  put(8, static_cast<int>(date.day), 2);
+  text[10] = ' ';
+  put(11, hour, 2);
+  text[13] = ':';
+  put(14, minute, 2);
+  text[16] = ':';
+  put(17, second, 2);
+  text[19] = '\0';
+  return 19;
+}
+
+std::string FormatDeviceTime(DeviceTime time, std::uint32_t extraSeconds,
+                             std::int32_t offsetHours) {
+  char text[kDeviceTimeTextSize];
+  std::size_t length = FormatDeviceTimeTo(text, time, extraSeconds, offsetHours);
+  return std::string(text, length);
 }
 
 }  // namespace vantrel::link

@@ -2,6 +2,7 @@
 // display text of a device time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,5 +39,13 @@ void ReadDeviceClock(LinkContext& context, DeviceClock& clock,
 // "%04d/%02u/%02u %02d:%02d:%02d" of time + extraSeconds + offsetHours
 // hours. Exact for every argument, extreme offsets included.
 std::string FormatDeviceTime(DeviceTime time, std::uint32_t extraSeconds, std::int32_t offsetHours);
+
+// Room for the longest of these texts (a seven-digit year with its sign) and a NUL.
+inline constexpr std::size_t kDeviceTimeTextSize = 32;
+
+// The same text in the caller's buffer, NUL-terminated, without allocating
+// (the log writer formats a time per record). Returns its length.
+std::size_t FormatDeviceTimeTo(char (&text)[kDeviceTimeTextSize], DeviceTime time,
+                               std::uint32_t extraSeconds, std::int32_t offsetHours);
 
 }  // namespace vantrel::link

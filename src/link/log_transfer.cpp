@@ -1,6 +1,7 @@
 // LOGGET, LOGDEL, and the fetched text turned into log-file lines.
 #include "link/log_transfer.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "link/device_clock.h"
@@ -10,6 +11,9 @@
 namespace vantrel::link {
 
 namespace {
+
+constexpr std::size_t kUsualRecordBytes = 32;                // "765244800,DI1 ON\r\n" is 18
+constexpr std::size_t kReserveRecords = 2u * 1024u * 1024u;  // at most 64 MiB up front
 
 // The six single-byte white-space characters; no other byte is one (the
 // ideographic space of a device text stays).
@@ -52,7 +56,15 @@ std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount) {
 
 std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount) {
   // This fetch's own buffer; the window's text is never touched from here.
+  // It starts with room for the records asked for at a usual line length, so
+  // that a large log is not copied again and again while it grows (and does
+  // not hold up to three times its size while it does). Longer lines or a
+  // larger log simply grow it further.
   std::string logText;
+  if (logCount > 0) {
+    logText.reserve(std::min<std::size_t>(static_cast<std::size_t>(logCount), kReserveRecords) *
+                    kUsualRecordBytes);
+  }
   if (ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText) == 0) {
     context.PostMessageWithText(WM_LOG_RECEIVED, 1, 0, std::move(logText));
   }
@@ -92,7 +104,8 @@ bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* fi
       continue;  // empty lines and lines without a comma carry nothing
     }
     DeviceTime time = RecordTime(Trim(line.substr(0, comma)));
-    fileLine = FormatDeviceTime(time, 0, offsetHours);
+    char timeText[kDeviceTimeTextSize];
+    fileLine.assign(timeText, FormatDeviceTimeTo(timeText, time, 0, offsetHours));
     fileLine += ' ';
     fileLine += Trim(line.substr(comma + 1));
     fileLine += "\r\n";

@@ -37,6 +37,9 @@ TEST(ClockFormat, KnownTexts) {
       // Far before the epoch the year is still printed whole.
       {0, 0, -17531640, "0000/01/01 00:00:00"},
       {0, 0, -17531641, "-001/12/31 23:00:00"},
+      // Four-digit years and beyond (8000 years are 20 cycles of 146097 days).
+      {0, 0, 70126560 - 1, "9999/12/31 23:00:00"},
+      {0, 0, 70126560, "10000/01/01 00:00:00"},
   };
   for (const FormatCase& c : cases) {
     SCOPED_TRACE(::testing::Message()

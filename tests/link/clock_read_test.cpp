@@ -19,6 +19,13 @@ using vantrel::testing::PostedMessage;
 using vantrel::testing::RecordingContext;
 using vantrel::testing::ScriptedPeer;
 
+// A script that answers with these chunks, then closes.
+PeerScript Chunks(std::vector<std::string> chunks) {
+  PeerScript script;
+  script.chunks = std::move(chunks);
+  return script;
+}
+
 // A tick source that hands out given values in turn and counts its calls.
 class ScriptedTicks {
  public:
@@ -61,7 +68,7 @@ TEST(ClockRead, RepliesAndTheirReadings) {
   };
   for (const ReplyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedPeer peer("127.0.0.80", PeerScript{c.chunks});
+    ScriptedPeer peer("127.0.0.80", Chunks(c.chunks));
     ASSERT_TRUE(peer.Listening());
     RecordingContext context("127.0.0.80");
     DeviceClock clock{777, 555};
@@ -100,7 +107,7 @@ TEST(ClockRead, HalfTheRoundTripIsAddedInWholeSeconds) {
       {1000, 2999, 1},       {1000, 3000, 2},        {1000, 10000, 5},
       {0xffffff00u, 999, 0}, {0xffffff00u, 3000, 2},  // the tick counter wraps during the read
   };
-  ScriptedPeer peer("127.0.0.81", PeerScript{{"TIME\r\n100\r\nOK\r\n"}});
+  ScriptedPeer peer("127.0.0.81", Chunks({"TIME\r\n100\r\nOK\r\n"}));
   ASSERT_TRUE(peer.Listening());
   for (const RoundTripCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.t0 << " + " << c.roundTripMs << " ms");
@@ -115,7 +122,7 @@ TEST(ClockRead, HalfTheRoundTripIsAddedInWholeSeconds) {
 
 TEST(ClockRead, ValueAndCorrectionWrapToNoReading) {
   // 4294967295 plus one second of correction wraps to 0: still no reading.
-  ScriptedPeer peer("127.0.0.82", PeerScript{{"TIME\r\n4294967295\r\nOK\r\n"}});
+  ScriptedPeer peer("127.0.0.82", Chunks({"TIME\r\n4294967295\r\nOK\r\n"}));
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.82");
   DeviceClock clock{5, 5};
@@ -125,7 +132,7 @@ TEST(ClockRead, ValueAndCorrectionWrapToNoReading) {
 }
 
 TEST(ClockRead, TicksAreTakenBeforeTheRequestAndAfterTheReply) {
-  ScriptedPeer peer("127.0.0.83", PeerScript{{"TIME\r\n100\r\nOK\r\n"}});
+  ScriptedPeer peer("127.0.0.83", Chunks({"TIME\r\n100\r\nOK\r\n"}));
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.83");
   DeviceClock clock;

@@ -19,6 +19,15 @@ using vantrel::testing::PostedMessage;
 using vantrel::testing::RecordingContext;
 using vantrel::testing::ScriptedPeer;
 
+// A script that answers with these chunks, then closes or stays silent.
+PeerScript Chunks(std::vector<std::string> chunks, bool holdOpen = false, int pauseMs = 30) {
+  PeerScript script;
+  script.chunks = std::move(chunks);
+  script.holdOpen = holdOpen;
+  script.pauseMs = pauseMs;
+  return script;
+}
+
 std::string SavedBytes(std::string logText, std::int32_t offsetHours) {
   CutLogText(logText);
   std::FILE* file = std::tmpfile();
@@ -37,7 +46,8 @@ std::string SavedBytes(std::string logText, std::int32_t offsetHours) {
 
 TEST(LogFetch, TextArrivesWithTheMessage) {
   // Lines split across chunks; a record whose text ends in END in the middle.
-  PeerScript script{{"86400,DI1 O", "N\r\n5,BACK", "END\r\n6,alarm, DO2\r\n", "7,x\r\nEND\r\n"}};
+  PeerScript script =
+      Chunks({"86400,DI1 O", "N\r\n5,BACK", "END\r\n6,alarm, DO2\r\n", "7,x\r\nEND\r\n"});
   ScriptedPeer peer("127.0.0.87", script);
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.87");
@@ -60,7 +70,7 @@ TEST(LogFetch, TextArrivesWithTheMessage) {
 }
 
 TEST(LogFetch, NegativeCountIsSentUnchanged) {
-  ScriptedPeer peer("127.0.0.88", PeerScript{{"END\r\n"}});
+  ScriptedPeer peer("127.0.0.88", Chunks({"END\r\n"}));
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.88");
   FetchLogWorker(context, 3, -1);
@@ -83,7 +93,7 @@ TEST(LogFetch, OverlappingFetchesKeepTheirOwnText) {
     whole += record;
   }
   chunks.push_back("END\r\n");
-  ScriptedPeer peer("127.0.0.89", PeerScript{chunks, 20});
+  ScriptedPeer peer("127.0.0.89", Chunks(chunks, false, 20));
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.89");
 
@@ -113,8 +123,7 @@ TEST(LogFetch, RefusedFetchPostsFailureAndNoText) {
 
 TEST(LogFetch, FetchThatStallsPostsFailureAndDropsItsPartialText) {
   // Part of the log, then silence: the receive time-out ends the fetch.
-  PeerScript script{{"1,a\r\n2,b\r\n"}};
-  script.holdOpen = true;
+  PeerScript script = Chunks({"1,a\r\n2,b\r\n"}, true);
   ScriptedPeer peer("127.0.0.91", script);
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.91");
@@ -129,7 +138,7 @@ TEST(LogFetch, FetchThatStallsPostsFailureAndDropsItsPartialText) {
 }
 
 TEST(LogDelete, SendsLogDelAndPostsNothing) {
-  ScriptedPeer peer("127.0.0.92", PeerScript{{"OK\r\n"}, 30, true});
+  ScriptedPeer peer("127.0.0.92", Chunks({"OK\r\n"}, true));
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.92");
   DeleteDeviceLog(context);
