@@ -33,6 +33,8 @@ struct LinkRow {
   bool linked = false;      // the row's check box
   bool timed = false;       // false: "連続"; true: "指定時間 (秒)"
   std::string secondsText;  // the row's seconds edit
+
+  bool operator==(const LinkRow&) const = default;
 };
 
 struct ParamBlock {
@@ -55,6 +57,8 @@ struct ParamBlock {
   std::optional<int> reportedPingTarget;
   // The log count a LOGMAX pair reported in this sequence (ShowLogCount).
   std::optional<int> logCount;
+
+  bool operator==(const ParamBlock&) const = default;
 };
 
 // Rebuilds the target-DO list for the model at modelIndex and leaves it
