@@ -134,6 +134,11 @@ void ScriptedPeer::Answer(int fd) {
       sent += static_cast<std::size_t>(n);
     }
   }
+  while (!script_.endlessChunk.empty() && !stopping_) {
+    if (::send(fd, script_.endlessChunk.data(), script_.endlessChunk.size(), MSG_NOSIGNAL) <= 0) {
+      break;
+    }
+  }
   if (script_.holdOpen) {
     // Silent until the client closes or the peer stops; drain what arrives.
     char buffer[256];

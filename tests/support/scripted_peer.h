@@ -21,6 +21,9 @@ struct PeerScript {
   bool holdOpen = false;
   // Answer without waiting for the request (the tests of the read loops).
   bool answerAtOnce = false;
+  // After the chunks, this text again and again until the client goes away
+  // (a device that never ends its reply).
+  std::string endlessChunk;
 };
 
 class ScriptedPeer {

@@ -1,0 +1,276 @@
+// ExchangeCommand over real loopback sockets against a scripted device.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "link/exchange.h"
+#include "link/messages.h"
+#include "loopback.h"
+#include "recording_context.h"
+#include "scripted_peer.h"
+
+namespace vantrel::link {
+namespace {
+
+using testing::Loopback;
+using testing::PeerScript;
+using testing::RecordingContext;
+using testing::ScriptedPeer;
+using namespace std::string_literals;
+
+constexpr unsigned kDone = WM_LOG_RECEIVED;
+
+struct ReplyCase {
+  const char* name;
+  int host;
+  PeerScript script;
+  bool wantReply;
+  std::string replyBefore;
+  std::string expectedReply;
+};
+
+class ExchangeReply : public ::testing::TestWithParam<ReplyCase> {};
+
+// Every way a reply can end well: the reply text, one completion message, result 0.
+TEST_P(ExchangeReply, EndsAsSuccessWithTheRightText) {
+  const ReplyCase& c = GetParam();
+  ScriptedPeer peer(Loopback(c.host), c.script);
+  ASSERT_TRUE(peer.Listening());
+  RecordingContext context(Loopback(c.host));
+  std::string reply = c.replyBefore;
+  std::int32_t result =
+      ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", c.wantReply ? &reply : nullptr);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].message, kDone);
+  EXPECT_EQ(context.Messages()[0].wParam, 1);
+  EXPECT_EQ(context.Messages()[0].lParam, 0);
+  EXPECT_EQ(reply, c.expectedReply);
+  EXPECT_EQ(context.Trace(), "");
+  ASSERT_EQ(peer.Requests().size(), 1u);
+  EXPECT_EQ(peer.Requests()[0], "TIME\r\nEND\r\n\r\n");
+}
+
+PeerScript Chunks(std::vector<std::string> chunks, bool holdOpen = false) {
+  PeerScript s;
+  s.chunks = std::move(chunks);
+  s.holdOpen = holdOpen;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExchangeReply,
+    ::testing::Values(
+        ReplyCase{"TwoLinesThenOk", 10, Chunks({"a\r\nb\r\nOK\r\n"}, true), true, "", "a\r\nb\r\n"},
+        ReplyCase{"TwoLinesThenEnd", 11, Chunks({"a\r\nb\r\nEND\r\n"}, true), true, "",
+                  "a\r\nb\r\n"},
+        ReplyCase{"OkAloneThenClose", 12, Chunks({"OK\r\n"}), true, "", "OK\r\n"},
+        ReplyCase{"TerminatorSplitOverTwoChunks", 13, Chunks({"a\r\nb\r\nE", "ND\r\n"}, true), true,
+                  "", "a\r\nb\r\n"},
+        ReplyCase{"OkInTheMiddleEndsTheReply", 14, Chunks({"a\r\nOK\r\nb\r\n", "c\r\n"}, true),
+                  true, "", "a\r\nb\r\n"},
+        ReplyCase{"OkBeatsEndInOneChunk", 15, Chunks({"a\r\nEND\r\nb\r\nOK\r\n"}, true), true, "",
+                  "a\r\nEND\r\nb\r\n"},
+        ReplyCase{"CloseWithoutData", 16, Chunks({}), true, "kept", "kept"},
+        ReplyCase{"NulDropsTheRestOfItsChunk", 17, Chunks({"ab\0zz"s, "c\r\nEND\r\n"}, true), true,
+                  "", "abc\r\n"},
+        ReplyCase{"NoReplyWantedEndsOnTheFirstChunk", 18, Chunks({"anything"}, true), false, "",
+                  ""},
+        ReplyCase{
+            "TinyChunks", 19,
+            Chunks({"T", "I", "M", "E", "\r", "\n", "1", "\r", "\n", "E", "N", "D", "\r", "\n"},
+                   true),
+            true, "", "TIME\r\n1\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+  const char* name;
+  std::string address;
+  int code;
+  std::intptr_t detail;
+  std::string trace;
+};
+
+class ExchangeFailure : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ExchangeFailure, PostsItsCodeAndTraceLine) {
+  const FailureCase& c = GetParam();
+  RecordingContext context(c.address);
+  std::string reply = "before";
+  EXPECT_EQ(ExchangeCommand(context, kDone, "LOGDEL\r\nEND\r\n", &reply), kExchangeFailure);
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].message, WM_EXCHANGE_FAILED);
+  EXPECT_EQ(context.Messages()[0].wParam, c.code);
+  EXPECT_EQ(context.Messages()[0].lParam, c.detail);
+  EXPECT_EQ(context.Trace(), c.trace);
+  EXPECT_EQ(reply, "before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExchangeFailure,
+                         ::testing::Values(FailureCase{"UnknownHost", "nosuchhost.invalid", 2, -1,
+                                                       "アドレス解決失敗\r\n"},
+                                           FailureCase{"Refused", Loopback(20), 3, 10061,
+                                                       "接続失敗 err=10061\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeviceAddress, ResolvesClassicNotationAndHandsAllOnesToTheLookup) {
+  EXPECT_EQ(ResolveDeviceAddress("127.0.0.1"), ResolveDeviceAddress("0x7f.1"));
+  EXPECT_EQ(ResolveDeviceAddress("localhost"), ResolveDeviceAddress("127.0.0.1"));
+  // The lookup, not the classic parser, answers for all ones.
+  EXPECT_EQ(ResolveDeviceAddress("255.255.255.255"), std::optional<std::uint32_t>(0xffffffffu));
+  EXPECT_EQ(ResolveDeviceAddress("nosuchhost.invalid"), std::nullopt);
+  // Blanks are kept: a trailing blank still reads as the classic address.
+  EXPECT_EQ(ResolveDeviceAddress("127.0.0.1 "), ResolveDeviceAddress("127.0.0.1"));
+}
+
+TEST(Exchange, RefusedConnectReportsAtOnce) {
+  RecordingContext context(Loopback(21));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ExchangeCommand(context, kDone, "BZTEST\r\n1000\r\nEND\r\n", nullptr),
+            kExchangeFailure);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  // Not the 3-second connect wait: the refusal ends it.
+  EXPECT_LT(elapsed, std::chrono::milliseconds(2500));
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].lParam, 10061);
+}
+
+TEST(Exchange, LargeRequestIsWrittenWhole) {
+  PeerScript script;
+  script.chunks = {"OK\r\n"};
+  ScriptedPeer peer(Loopback(22), script);
+  RecordingContext context(Loopback(22));
+  std::string request;
+  for (int i = 0; request.size() < 4u * 1024u * 1024u; ++i) {
+    request += "PING1\r\nhost" + std::to_string(i) + "\r\n";
+  }
+  request += "NORESET\r\nEND\r\n";
+  EXPECT_EQ(ExchangeCommand(context, WM_SETTINGS_WRITTEN, request, nullptr), 0);
+  ASSERT_EQ(peer.Requests().size(), 1u);
+  EXPECT_EQ(peer.Requests()[0], request);
+}
+
+TEST(Exchange, EachExchangeUsesANewConnectionAndRecordsItsSocket) {
+  PeerScript script;
+  script.chunks = {"OK\r\n"};
+  ScriptedPeer peer(Loopback(23), script);
+  RecordingContext context(Loopback(23));
+  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr), 0);
+  platform::SocketHandle first = context.SocketRecord().RecordedHandle();
+  EXPECT_NE(first, platform::kInvalidSocket);
+  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr), 0);
+  EXPECT_EQ(peer.Connections(), 2);
+  EXPECT_TRUE(context.Messages().empty());  // no completion message was asked for
+  // Both exchanges closed their sockets: a disconnect now has nothing to end.
+  EXPECT_FALSE(context.SocketRecord().EndRecordedConnection());
+}
+
+TEST(Exchange, DisconnectEndsARunningExchangeAsAReceiveFailure) {
+  PeerScript script;
+  script.holdOpen = true;  // silent device
+  ScriptedPeer peer(Loopback(24), script);
+  RecordingContext context(Loopback(24));
+  std::int32_t result = 0;
+  std::thread worker([&] {
+    std::string reply;
+    result = ExchangeCommand(context, kDone, "LOGGET\r\n0,10\r\nEND\r\n\r\n", &reply);
+  });
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ended = context.SocketRecord().EndRecordedConnection();
+  }
+  worker.join();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(result, kExchangeFailure);
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].message, WM_EXCHANGE_FAILED);
+  EXPECT_EQ(context.Messages()[0].wParam, 4);
+  EXPECT_EQ(context.Messages()[0].lParam, 10060);
+  EXPECT_EQ(context.Trace(), "受信タイムアウト\r\n");
+}
+
+TEST(Exchange, ReplyWithoutEndIsBoundedAsACommunicationFailure) {
+  PeerScript script;
+  script.endlessChunk = std::string(64 * 1024, 'x');
+  ScriptedPeer peer(Loopback(25), script);
+  RecordingContext context(Loopback(25));
+  std::string reply;
+  EXPECT_EQ(ExchangeCommand(context, kDone, "LOGGET\r\n0,1\r\nEND\r\n\r\n", &reply),
+            kExchangeFailure);
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].wParam, 4);
+  EXPECT_EQ(context.Messages()[0].lParam, 10060);
+  EXPECT_NE(context.Trace().find("上限"), std::string::npos) << context.Trace();
+  EXPECT_GT(reply.size(), kMaxExchangeReply);
+}
+
+// The waits that cost real time, grouped here: each runs once.
+TEST(ExchangeWaits, SilentAfterOkAloneFailsAfterTheReceiveTimeout) {
+  PeerScript script;
+  script.chunks = {"OK\r\n"};
+  script.holdOpen = true;
+  ScriptedPeer peer(Loopback(30), script);
+  RecordingContext context(Loopback(30));
+  std::string reply;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", &reply), kExchangeFailure);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(4900));
+  EXPECT_EQ(reply, "OK\r\n");
+  EXPECT_EQ(context.Trace(), "受信タイムアウト\r\n");
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].wParam, 4);
+  EXPECT_EQ(context.Messages()[0].lParam, 10060);
+}
+
+TEST(ExchangeWaits, NoAnswerToTheConnectTakesTheThreeSecondWaitOnce) {
+  testing::SilentListener listener(Loopback(31));
+  ASSERT_TRUE(listener.Ready());
+  RecordingContext context(Loopback(31));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", nullptr), kExchangeFailure);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(2900));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(5500));
+  EXPECT_EQ(context.Trace(), "接続失敗 err=10060\r\n");
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].wParam, 3);
+  EXPECT_EQ(context.Messages()[0].lParam, 10060);
+}
+
+// Without a socket the exchange posts code 1 with the error number, and no trace line.
+void ExchangeWithoutFileDescriptors() {
+  rlimit none{0, 0};
+  setrlimit(RLIMIT_NOFILE, &none);
+  RecordingContext context(Loopback(26));
+  std::int32_t result = ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", nullptr);
+  auto m = context.Messages();
+  bool ok = result == kExchangeFailure && m.size() == 1 && m[0].message == WM_EXCHANGE_FAILED &&
+            m[0].wParam == 1 && m[0].lParam == 10024 && context.Trace().empty();
+  _exit(ok ? 0 : 1);
+}
+
+TEST(ExchangeDeathTest, NoSocketPostsCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ExchangeWithoutFileDescriptors(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(ExchangeFailureText, GivesTheTextForEachCode) {
+  EXPECT_EQ(ExchangeFailureText(0, 7), "エラー : 7");
+  EXPECT_EQ(ExchangeFailureText(1, 10024), "Sエラー : 10024");
+  EXPECT_EQ(ExchangeFailureText(2, -1), "アドレスが誤りです。");
+  EXPECT_EQ(ExchangeFailureText(3, 10060), "接続エラー : 10060");
+  EXPECT_EQ(ExchangeFailureText(4, 10060), "通信エラー : 10060");
+  EXPECT_EQ(ExchangeFailureText(5, 0), "対応していないモデルです。");
+  EXPECT_EQ(ExchangeFailureText(6, 1), "通信エラー");
+}
+
+}  // namespace
+}  // namespace vantrel::link
