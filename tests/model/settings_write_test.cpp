@@ -18,6 +18,13 @@ using testing::PeerScript;
 using testing::RecordingContext;
 using testing::ScriptedPeer;
 
+// A peer that answers every request with these bytes and closes.
+PeerScript Answer(std::string bytes) {
+  PeerScript script;
+  script.chunks = {std::move(bytes)};
+  return script;
+}
+
 model::ParamBlock PingAndNtpBlock() {
   model::ParamBlock block;
   block.modelIndex = 24;
@@ -31,7 +38,7 @@ model::ParamBlock PingAndNtpBlock() {
 }
 
 TEST(SettingsWriteWorker, SendsTheMessageAndPostsWritten) {
-  ScriptedPeer peer("127.0.0.60", PeerScript{{"OK\r\n"}});
+  ScriptedPeer peer("127.0.0.60", Answer("OK\r\n"));
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.60");
   model::SettingsWriteResult composed = model::ComposeSettingsWrite(PingAndNtpBlock());
@@ -75,8 +82,8 @@ TEST(TraceSettingsMessage, EmptiesTheTraceAndTracesTheMessageAsText) {
 
 // The real key catalogue behind the connect sequence.
 TEST(ConnectWithApplyParam, FillsTheBlock) {
-  ScriptedPeer peer("127.0.0.62", PeerScript{{"MODEL\r\n27\r\nPINGDO\r\n3\r\nBZ4M\r\n2\r\n"
-                                              "BZ4S\r\n1500\r\nNEWOLD\r\n1\r\nEND\r\n\r\n"}});
+  ScriptedPeer peer("127.0.0.62", Answer("MODEL\r\n27\r\nPINGDO\r\n3\r\nBZ4M\r\n2\r\n"
+                                         "BZ4S\r\n1500\r\nNEWOLD\r\n1\r\nEND\r\n\r\n"));
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.62");
   model::ParamBlock block;
@@ -94,8 +101,8 @@ TEST(ConnectWithApplyParam, FillsTheBlock) {
 }
 
 TEST(ConnectWithApplyParam, UnknownModelFailsWithCodeFive) {
-  ScriptedPeer peer("127.0.0.63", PeerScript{{"NTP1\r\nntp.example\r\nMODEL\r\n48\r\n"
-                                              "NTP2\r\nlater\r\nEND\r\n\r\n"}});
+  ScriptedPeer peer("127.0.0.63", Answer("NTP1\r\nntp.example\r\nMODEL\r\n48\r\n"
+                                         "NTP2\r\nlater\r\nEND\r\n\r\n"));
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.63");
   model::ParamBlock block;
