@@ -1,5 +1,6 @@
-// The parameter block: the device settings as the window holds them, the key
-// catalogue that fills it (ApplyParam) and the settings-write composition.
+// The parameter block: the device settings as the window holds them. The key
+// catalogue fills it (apply_param.h); the settings write reads it
+// (settings_compose.h).
 #pragma once
 
 #include <array>

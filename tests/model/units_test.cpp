@@ -31,7 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
         SecondsCase{"2.5s", 2500}, SecondsCase{"1,5", 1000}, SecondsCase{"1 000", 1000},
         SecondsCase{"0x10", 0}, SecondsCase{"1e", 1000}, SecondsCase{"1e+", 1000},
         SecondsCase{"1.5e1", 15000}, SecondsCase{"1E-1", 100}, SecondsCase{"+1.5", 1500},
-        SecondsCase{".5", 500}, SecondsCase{"5.", 5000},
+        SecondsCase{".5", 500}, SecondsCase{"5.", 5000}, SecondsCase{"-.5", -500},
+        SecondsCase{"1.e2", 100000}, SecondsCase{"1e5x", 100000000},
         // No number at all.
         SecondsCase{"", 0}, SecondsCase{"   ", 0}, SecondsCase{".", 0}, SecondsCase{"-", 0},
         SecondsCase{"abc", 0}, SecondsCase{"inf", 0}, SecondsCase{"nan", 0}, SecondsCase{"１", 0},
