@@ -48,11 +48,6 @@ bool ApplyBuzzerKey(ParamBlock& block, const std::string& key, int number) {
 
 }  // namespace
 
-void FillTargetDoList(ParamBlock& block) {
-  block.targetDoEntries = TargetDoEntries(ModelRow(block.modelIndex));
-  block.pingTarget = kNoSelection;
-}
-
 void ApplyLinkMode(LinkRow& row, int mode) {
   row.linked = mode != 0;
   row.timed = mode == 2;
