@@ -69,6 +69,7 @@ int DevsimRunner::RunToExit(const std::vector<std::string>& args, Milliseconds w
     return -1;
   }
   if (WaitForExit(wait)) {
+    JoinCollector();  // all its output is read once the pipes close
     return exitStatus_;
   }
   kill(pid_, SIGKILL);
@@ -102,10 +103,20 @@ std::string DevsimRunner::Stderr() const {
 }
 
 bool DevsimRunner::WaitForStdout(const std::string& text, Milliseconds wait) {
+  return WaitForText(stdout_, text, wait);
+}
+
+bool DevsimRunner::WaitForStderr(const std::string& text, Milliseconds wait) {
+  return WaitForText(stderr_, text, wait);
+}
+
+// stream is stdout_ or stderr_, read only under the mutex.
+bool DevsimRunner::WaitForText(const std::string& stream, const std::string& text,
+                               Milliseconds wait) {
   std::unique_lock<std::mutex> lock(mutex_);
-  return outputChanged_.wait_for(lock, wait, [&] {
-    return stdout_.find(text) != std::string::npos || outputClosed_;
-  }) && stdout_.find(text) != std::string::npos;
+  outputChanged_.wait_for(lock, wait,
+                          [&] { return stream.find(text) != std::string::npos || outputClosed_; });
+  return stream.find(text) != std::string::npos;
 }
 
 bool DevsimRunner::Spawn(const std::vector<std::string>& args) {

@@ -50,14 +50,17 @@ class DevsimRunner {
   std::string Stdout() const;
   std::string Stderr() const;
 
-  // Waits until its stdout holds text (a line it prints for an event).
+  // Waits until its stdout (stderr) holds text: a line it prints for an
+  // event. False when the wait runs out or the simulator has ended without it.
   bool WaitForStdout(const std::string& text, Milliseconds wait = std::chrono::seconds(5));
+  bool WaitForStderr(const std::string& text, Milliseconds wait = std::chrono::seconds(5));
 
   const std::string& failure() const { return failure_; }
 
  private:
   bool Spawn(const std::vector<std::string>& args);
   void Collect(int outFd, int errFd);
+  bool WaitForText(const std::string& stream, const std::string& text, Milliseconds wait);
   bool WaitForExit(Milliseconds wait);
   void JoinCollector();
 

@@ -86,11 +86,13 @@ void Server::Run() {
     if (fds[0].revents != 0) {
       break;
     }
-    if (fds[1].revents != 0) {
-      Accept();
-    }
+    // A clock set that arrived first is in place before a request that
+    // came after it is answered.
     if (fds[2].revents != 0) {
       ReceiveDatagram();
+    }
+    if (fds[1].revents != 0) {
+      Accept();
     }
     JoinFinished();
   }
