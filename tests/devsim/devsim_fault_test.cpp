@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device_client.h"
@@ -153,6 +155,8 @@ TEST(DevsimFaultEndless, NeverEndsAndStillStopsPromptlyOnSigterm) {
   ASSERT_TRUE(stalled.Send("LOGGET\r\n0,40\r\nEND\r\n\r\n"));
   DeviceConnection idle(address);
   ASSERT_TRUE(idle.connected());
+  // Time for the device to fill the socket buffers and block.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(device.Stop(std::chrono::seconds(5)), 0) << device.failure();
 }
 

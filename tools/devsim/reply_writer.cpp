@@ -41,6 +41,10 @@ bool ReplyWriter::Pause() {
 bool ReplyWriter::SendQueued(std::size_t keepBelow) {
   std::size_t sent = 0;
   while (!failed_ && queue_.size() - sent >= keepBelow) {
+    if (stop_.stopping()) {
+      failed_ = true;
+      break;
+    }
     const std::size_t remaining = queue_.size() - sent;
     const std::size_t size = pieceBytes_ == 0 ? remaining : std::min(pieceBytes_, remaining);
     if (pieceBytes_ != 0 && sentAny_ && !Pause()) {
