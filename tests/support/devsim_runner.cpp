@@ -160,9 +160,17 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
   // Sockets the test holds (without close-on-exec) stay out of the child.
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 #endif
+  // A signal mask of the test's thread must not keep SIGTERM from the child.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t noSignals;
+  sigemptyset(&noSignals);
+  posix_spawnattr_setsigmask(&attributes, &noSignals);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
   const int spawnError =
-      posix_spawn(&pid, argvText[0].c_str(), &actions, nullptr, argv.data(), environ);
+      posix_spawn(&pid, argvText[0].c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
   close(errPipe[1]);
