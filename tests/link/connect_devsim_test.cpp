@@ -59,32 +59,32 @@ TEST_P(ConnectToDevsim, EndsWithTheExpectedResult) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectToDevsim,
-    ::testing::Values(DevsimCase{"Default", 56, {}, WM_LINK_CONNECTED, 0, 0, true},
+    ::testing::Values(DevsimCase{"Default", 33, {}, WM_LINK_CONNECTED, 0, 0, true},
                       DevsimCase{"TinyChunks",
-                                 57,
+                                 34,
                                  {"--chunk", "3", "--chunk-delay", "0"},
                                  WM_LINK_CONNECTED,
                                  0,
                                  0,
                                  true},
                       DevsimCase{"SplitEndMark",
-                                 58,
+                                 35,
                                  {"--fault", "split-terminator", "--chunk-delay", "50"},
                                  WM_LINK_CONNECTED,
                                  0,
                                  0,
                                  true},
                       DevsimCase{
-                          "BasicMode", 59, {"--newold", "0"}, WM_LINK_BASIC_MODE, 0, 0, true},
+                          "BasicMode", 36, {"--newold", "0"}, WM_LINK_BASIC_MODE, 0, 0, true},
                       DevsimCase{"CloseBeforeEndMark",
-                                 60,
+                                 37,
                                  {"--fault", "close-early"},
                                  WM_LINK_CONNECT_FAILED,
                                  4,
                                  1,
                                  false},
                       DevsimCase{"CloseWithoutData",
-                                 61,
+                                 38,
                                  {"--fault", "close-empty"},
                                  WM_LINK_CONNECT_FAILED,
                                  4,
@@ -94,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConnectToDevsim, UnknownModelStopsAtItsPair) {
   test::DevsimRunner device;
-  ASSERT_TRUE(device.Start(testing::Loopback(62), {"--model", "48"})) << device.failure();
-  testing::RecordingContext context(testing::Loopback(62));
+  ASSERT_TRUE(device.Start(testing::Loopback(39), {"--model", "48"})) << device.failure();
+  testing::RecordingContext context(testing::Loopback(39));
   std::vector<std::string> keys;
   NewOldState newOld = 1;
   ConnectWorker(
