@@ -8,6 +8,9 @@
 
 namespace vantrel::link {
 
+// The message box of the WM_SETTINGS_WRITTEN handler.
+inline constexpr const char* kSettingsWrittenText = "設定を書き込みました。";
+
 // Empties the trace pane and traces the whole message as plain text.
 void TraceSettingsMessage(LinkContext& context, const std::string& message);
 
