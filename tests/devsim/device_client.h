@@ -1,0 +1,43 @@
+// Plain POSIX client code that talks to the simulated device the way any
+// peer would: one request per TCP connection, and the clock-set datagram.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vantrel::test {
+
+struct ClientReply {
+  std::string data;                     // every byte received
+  std::vector<std::size_t> chunkSizes;  // the size of each receive call's data
+  int connectError = 0;                 // errno of a failed connect
+  int receiveError = 0;                 // errno of the receive call that failed (EAGAIN: time-out)
+};
+
+// Connects to address:9998, sends the request in one write and reads until
+// the device closes, a receive fails, or (when given) maxBytes have arrived.
+ClientReply Exchange(const std::string& address, const std::string& request,
+                     int receiveTimeoutMs = 5000, std::size_t maxBytes = 0);
+
+// An open connection for the tests that need control over each step.
+class DeviceConnection {
+ public:
+  explicit DeviceConnection(const std::string& address, int receiveTimeoutMs = 5000);
+  ~DeviceConnection();
+  DeviceConnection(const DeviceConnection&) = delete;
+  DeviceConnection& operator=(const DeviceConnection&) = delete;
+
+  bool connected() const { return fd_ >= 0; }
+  bool Send(const std::string& bytes);
+  // Reads until the device closes or a receive fails.
+  ClientReply ReadToEnd();
+
+ private:
+  int fd_ = -1;
+};
+
+// Sends one UDP datagram to address:30718.
+bool SendClockDatagram(const std::string& address, const std::string& payload);
+
+}  // namespace vantrel::test

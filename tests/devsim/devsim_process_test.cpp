@@ -1,0 +1,134 @@
+// The simulator as a process: its options, its exit statuses, its stop.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "device_client.h"
+#include "devsim_runner.h"
+
+namespace vantrel::test {
+namespace {
+
+struct BadOptionCase {
+  std::vector<std::string> args;
+  const char* mention;  // what the error line must name
+};
+
+void PrintTo(const BadOptionCase& c, std::ostream* os) {
+  for (const std::string& arg : c.args) {
+    *os << arg << ' ';
+  }
+}
+
+class BadOptionTest : public ::testing::TestWithParam<BadOptionCase> {};
+
+TEST_P(BadOptionTest, ExitsWithStatusTwoAndSaysWhy) {
+  DevsimRunner device;
+  EXPECT_EQ(device.RunToExit(GetParam().args), 2) << device.failure();
+  const std::string err = device.Stderr();
+  EXPECT_NE(err.find("vantrel-devsim: "), std::string::npos) << err;
+  EXPECT_NE(err.find(GetParam().mention), std::string::npos) << err;
+  EXPECT_EQ(device.Stdout(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devsim, BadOptionTest,
+                         ::testing::Values(BadOptionCase{{"--bogus"}, "unknown option '--bogus'"},
+                                           BadOptionCase{{"--model", "24x"}, "--model"},
+                                           BadOptionCase{{"--model"}, "--model needs a value"},
+                                           BadOptionCase{{"--address", "127.0.0.300"}, "--address"},
+                                           BadOptionCase{{"--groups", "buzzer,alarm"}, "--groups"},
+                                           BadOptionCase{{"--newold", "yes"}, "--newold"},
+                                           BadOptionCase{{"--clock", "4294967296"}, "--clock"},
+                                           BadOptionCase{{"--log-records", "-1"}, "--log-records"},
+                                           BadOptionCase{{"--fault", "slow"}, "--fault"},
+                                           BadOptionCase{{"--fault-on", "time"}, "--fault-on"},
+                                           BadOptionCase{{"--chunk", "0"}, "--chunk"},
+                                           BadOptionCase{{"--chunk-delay", "5", "--trickle", "5"},
+                                                         "not both"}));
+
+TEST(DevsimProcess, HelpPrintsUsageAndExitsZero) {
+  DevsimRunner device;
+  EXPECT_EQ(device.RunToExit({"--help"}), 0);
+  EXPECT_EQ(device.Stdout().rfind("Usage: vantrel-devsim", 0), 0u) << device.Stdout();
+  EXPECT_NE(device.Stdout().find("--fault-on"), std::string::npos);
+}
+
+// A socket of the test's own that holds the port the simulator needs.
+int HoldPort(int type, const char* address, int port) {
+  const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  sockaddr_in local = {};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(static_cast<std::uint16_t>(port));
+  inet_pton(AF_INET, address, &local.sin_addr);
+  if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
+      (type == SOCK_STREAM && listen(fd, 1) != 0)) {
+    if (fd >= 0) {
+      close(fd);
+    }
+    return -1;
+  }
+  return fd;
+}
+
+struct BindCase {
+  const char* name;
+  const char* address;
+  int heldType;  // 0: nothing held
+  int heldPort;
+  const char* message;
+};
+
+void PrintTo(const BindCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BindFailureTest : public ::testing::TestWithParam<BindCase> {};
+
+TEST_P(BindFailureTest, ExitsWithStatusOneNamingTheSocketAndTheReason) {
+  const BindCase& c = GetParam();
+  int held = -1;
+  if (c.heldType != 0) {
+    held = HoldPort(c.heldType, c.address, c.heldPort);
+    ASSERT_GE(held, 0);
+  }
+  DevsimRunner device;
+  EXPECT_FALSE(device.Start(c.address));
+  EXPECT_EQ(device.exitStatus(), 1) << device.failure();
+  EXPECT_NE(device.Stderr().find(c.message), std::string::npos) << device.Stderr();
+  if (held >= 0) {
+    close(held);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devsim, BindFailureTest,
+    ::testing::Values(
+        BindCase{"AddressNotOnThisMachine", "192.0.2.254", 0, 0,
+                 "vantrel-devsim: cannot bind TCP 192.0.2.254:9998: Cannot assign requested "
+                 "address"},
+        BindCase{"CommandPortTaken", "127.0.0.177", SOCK_STREAM, 9998,
+                 "vantrel-devsim: cannot bind TCP 127.0.0.177:9998: Address already in use"},
+        BindCase{"ClockSetPortTaken", "127.0.0.178", SOCK_DGRAM, 30718,
+                 "vantrel-devsim: cannot bind UDP 127.0.0.178:30718: Address already in use"}),
+    [](const ::testing::TestParamInfo<BindCase>& info) { return info.param.name; });
+
+TEST(DevsimProcess, SigtermEndsAnIdleSimulatorWithStatusZero) {
+  const char* address = "127.0.0.179";
+  DevsimRunner device;
+  ASSERT_TRUE(device.Start(address)) << device.failure();
+  EXPECT_EQ(Exchange(address, "LOGDEL\r\nEND\r\n").data, "OK\r\n");
+  EXPECT_EQ(device.Stop(std::chrono::seconds(5)), 0) << device.failure();
+  // The port is free again at once for the next simulator.
+  ASSERT_TRUE(device.Start(address)) << device.failure();
+  EXPECT_EQ(device.Stop(std::chrono::seconds(5)), 0);
+}
+
+}  // namespace
+}  // namespace vantrel::test

@@ -1,0 +1,43 @@
+// vantrel-devsim: a simulated device for the demo and the integration tests.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "console.h"
+#include "device_state.h"
+#include "options.h"
+#include "server.h"
+#include "stop_signal.h"
+
+int main(int argc, char** argv) {
+  using namespace vantrel::devsim;
+
+  DevsimOptions options;
+  std::string error;
+  if (!ParseDevsimOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "vantrel-devsim: %s\nTry 'vantrel-devsim --help'.\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+
+  Console console;
+  StopSignal stop;
+  if (!stop.Install()) {
+    console.Err(std::string("cannot set up the stop signal: ") + std::strerror(errno));
+    return 1;
+  }
+  DeviceState state(options);
+  Server server(options, state, console, stop);
+  if (!server.Open(&error)) {
+    console.Err(error);
+    return 1;
+  }
+  console.Out("vantrel-devsim: listening on " + options.address + ":" +
+              std::to_string(kCommandPort) + " (udp " + std::to_string(kClockSetPort) + ")");
+  server.Run();
+  return 0;
+}

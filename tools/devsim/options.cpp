@@ -1,0 +1,245 @@
+#include "options.h"
+
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+namespace vantrel::devsim {
+
+namespace {
+
+// A whole text of decimal digits (optional minus) within [low, high].
+bool ParseNumber(const std::string& text, long long low, long long high, long long* out) {
+  if (text.empty() || text[0] == ' ' || text[0] == '+') {
+    return false;
+  }
+  errno = 0;
+  char* end = nullptr;
+  const long long value = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || value < low || value > high) {
+    return false;
+  }
+  *out = value;
+  return true;
+}
+
+bool ParseGroups(const std::string& text, DevsimOptions* out) {
+  out->buzzerGroup = out->pingGroup = out->ntpGroup = false;
+  if (text == "none") {
+    return true;
+  }
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string name = text.substr(start, comma - start);
+    if (name == "buzzer") {
+      out->buzzerGroup = true;
+    } else if (name == "ping") {
+      out->pingGroup = true;
+    } else if (name == "ntp") {
+      out->ntpGroup = true;
+    } else {
+      return false;
+    }
+    if (comma == std::string::npos) {
+      return true;
+    }
+    start = comma + 1;
+  }
+}
+
+bool ParseFault(const std::string& text, FaultMode* out) {
+  static const std::pair<const char*, FaultMode> kNames[] = {
+      {"none", FaultMode::kNone},
+      {"silent", FaultMode::kSilent},
+      {"close-early", FaultMode::kCloseEarly},
+      {"close-empty", FaultMode::kCloseEmpty},
+      {"endless", FaultMode::kEndless},
+      {"split-terminator", FaultMode::kSplitTerminator},
+  };
+  for (const auto& [name, mode] : kNames) {
+    if (text == name) {
+      *out = mode;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string BadValue(const std::string& option, const std::string& value, const char* expected) {
+  return "invalid value '" + value + "' for " + option + " (expected " + expected + ")";
+}
+
+}  // namespace
+
+bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, std::string* error) {
+  DevsimOptions options;
+  std::optional<int> chunkDelay;
+  std::optional<int> trickle;
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+      continue;
+    }
+    // "--option=value" and "--option value" both work.
+    std::optional<std::string> inlineValue;
+    if (const std::size_t equals = option.find('=');
+        option.rfind("--", 0) == 0 && equals != std::string::npos) {
+      inlineValue = option.substr(equals + 1);
+      option.resize(equals);
+    }
+    static const std::vector<std::string_view> kValued = {
+        "--address", "--model",    "--groups", "--newold",      "--clock",  "--log-records",
+        "--fault",   "--fault-on", "--chunk",  "--chunk-delay", "--trickle"};
+    bool known = false;
+    for (std::string_view name : kValued) {
+      known = known || option == name;
+    }
+    if (!known) {
+      *error = "unknown option '" + std::string(argv[i]) + "'";
+      return false;
+    }
+    std::string value;
+    if (inlineValue.has_value()) {
+      value = *inlineValue;
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      *error = "option " + option + " needs a value";
+      return false;
+    }
+
+    long long number = 0;
+    if (option == "--address") {
+      in_addr parsed;
+      if (inet_pton(AF_INET, value.c_str(), &parsed) != 1) {
+        *error = BadValue(option, value, "a dotted IPv4 address such as 127.0.0.1");
+        return false;
+      }
+      options.address = value;
+    } else if (option == "--model") {
+      if (!ParseNumber(value, INT_MIN, INT_MAX, &number)) {
+        *error = BadValue(option, value, "an integer");
+        return false;
+      }
+      options.model = static_cast<int>(number);
+    } else if (option == "--groups") {
+      if (!ParseGroups(value, &options)) {
+        *error = BadValue(option, value, "a comma list of buzzer, ping, ntp, or none");
+        return false;
+      }
+    } else if (option == "--newold") {
+      if (value == "none") {
+        options.newOld.reset();
+      } else if (ParseNumber(value, INT_MIN, INT_MAX, &number)) {
+        options.newOld = static_cast<int>(number);
+      } else {
+        *error = BadValue(option, value, "an integer or none");
+        return false;
+      }
+    } else if (option == "--clock") {
+      if (!ParseNumber(value, 0, UINT32_MAX, &number)) {
+        *error = BadValue(option, value, "seconds since 2000-01-01, 0 to 4294967295");
+        return false;
+      }
+      options.clock = static_cast<std::uint32_t>(number);
+    } else if (option == "--log-records") {
+      if (!ParseNumber(value, 0, INT_MAX, &number)) {
+        *error = BadValue(option, value, "a record count, 0 to 2147483647");
+        return false;
+      }
+      options.logRecords = static_cast<int>(number);
+    } else if (option == "--fault") {
+      if (!ParseFault(value, &options.fault)) {
+        *error = BadValue(option, value,
+                          "none, silent, close-early, close-empty, endless or split-terminator");
+        return false;
+      }
+    } else if (option == "--fault-on") {
+      if (value == "all") {
+        options.faultOn.reset();
+      } else if (const auto kind = RequestKindFromName(value); kind.has_value()) {
+        options.faultOn = kind;
+      } else {
+        *error = BadValue(option, value, "GETPARAM, TIME, LOGGET, LOGDEL, BZTEST, WRITE or all");
+        return false;
+      }
+    } else if (option == "--chunk") {
+      if (!ParseNumber(value, 1, 1 << 20, &number)) {
+        *error = BadValue(option, value, "a piece size in bytes, 1 to 1048576");
+        return false;
+      }
+      options.chunkBytes = static_cast<int>(number);
+    } else if (option == "--chunk-delay" || option == "--trickle") {
+      if (!ParseNumber(value, 0, 600000, &number)) {
+        *error = BadValue(option, value, "milliseconds, 0 to 600000");
+        return false;
+      }
+      (option == "--trickle" ? trickle : chunkDelay) = static_cast<int>(number);
+    }
+  }
+  if (chunkDelay.has_value() && trickle.has_value()) {
+    *error = "give --chunk-delay or --trickle, not both";
+    return false;
+  }
+  if (chunkDelay.has_value()) {
+    options.pieceDelayMs = *chunkDelay;
+  }
+  if (trickle.has_value()) {
+    options.pieceDelayMs = *trickle;
+    // A trickle without a piece size goes out a byte at a time.
+    if (options.chunkBytes == 0) {
+      options.chunkBytes = 1;
+    }
+  }
+  *out = options;
+  return true;
+}
+
+const char* UsageText() {
+  return R"usage(Usage: vantrel-devsim [options]
+
+A simulated device: answers the command protocol on TCP 9998 and takes the
+clock-set datagram on UDP 30718 at one IPv4 address. Runs until SIGINT or
+SIGTERM. Prints "vantrel-devsim: listening on A:9998 (udp 30718)" when ready.
+
+Device:
+  --address A        IPv4 address to bind (default 127.0.0.1)
+  --model N          MODEL value to report (default 24); a value without a row
+                     in the model table (48 and more, negative) reports no
+                     buzzer-linkage rows
+  --groups LIST      setting groups to report: a comma list of buzzer, ping,
+                     ntp (default buzzer,ping,ntp), or none
+  --newold V         NEWOLD value to report (default 1; 0 is BASIC mode), or
+                     none to leave the key out
+  --clock SECS       start the clock at SECS seconds since 2000-01-01 00:00:00
+                     (default: the current UTC time); it runs in real time
+  --log-records N    records in the event log (default 40), computed from
+                     their index, so a million of them cost no memory
+
+Faults:
+  --fault KIND       none (default), silent (never answer, keep the connection
+                     open), close-early (reply without its terminator, then
+                     close), close-empty (close without a reply), endless (a
+                     reply that never ends), split-terminator (the reply in two
+                     pieces split inside its terminator)
+  --fault-on KIND    limit the fault to GETPARAM, TIME, LOGGET, LOGDEL, BZTEST
+                     or WRITE (the settings write); default all
+  --chunk N          write every reply in pieces of N bytes, with TCP_NODELAY
+  --chunk-delay MS   pause between pieces (default 2)
+  --trickle MS       a slow trickle: a pause of MS between pieces (pieces of
+                     one byte unless --chunk is given)
+
+  -h, --help         show this text
+
+Exit status: 0 after a stop by signal, 1 when the address or a port cannot be
+bound, 2 for a bad option or value.
+)usage";
+}
+
+}  // namespace vantrel::devsim

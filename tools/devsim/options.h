@@ -1,0 +1,44 @@
+// The simulator's command-line options.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "request.h"
+
+namespace vantrel::devsim {
+
+// How the device misbehaves in its replies (all but kNone are faults).
+enum class FaultMode {
+  kNone,
+  kSilent,           // reads the request and never answers
+  kCloseEarly,       // sends the reply without its terminator, then closes
+  kCloseEmpty,       // closes without sending anything
+  kEndless,          // sends the reply's data and more lines, never the terminator
+  kSplitTerminator,  // sends the reply in two pieces split inside its terminator
+};
+
+struct DevsimOptions {
+  std::string address = "127.0.0.1";
+  int model = 24;
+  bool buzzerGroup = true;
+  bool pingGroup = true;
+  bool ntpGroup = true;
+  std::optional<int> newOld = 1;       // nullopt: NEWOLD is not reported
+  std::optional<std::uint32_t> clock;  // nullopt: the current UTC time
+  int logRecords = 40;
+  FaultMode fault = FaultMode::kNone;
+  std::optional<RequestKind> faultOn;  // nullopt: every kind of request
+  int chunkBytes = 0;                  // 0: replies go out in large writes
+  int pieceDelayMs = 2;                // pause between the pieces of a reply
+  bool help = false;
+};
+
+// Parses argv. False with a message in *error for an unknown option, a
+// missing value or a value out of range.
+bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, std::string* error);
+
+const char* UsageText();
+
+}  // namespace vantrel::devsim
