@@ -14,7 +14,10 @@
 #include <optional>
 #include <string>
 
+#include "devsim_runner.h"
 #include "link/clock_set.h"
+#include "link/device_clock.h"
+#include "link/messages.h"
 #include "recording_context.h"
 
 namespace vantrel::link {
@@ -168,6 +171,26 @@ TEST(ClockSetDatagram, FailedSendIsTracedWithItsErrorNumber) {
   EXPECT_FALSE(SendClockSetDatagram(context, std::string(70000, 'x')));
   EXPECT_EQ(context.Trace(), "sendto err:10040\r\n");
   EXPECT_EQ(device.Receive(200), std::nullopt);
+}
+
+TEST(ClockSetDatagram, SimulatedDeviceTakesTheClockAndReadsItBack) {
+  // A zone of UTC+9 with the offset 9: the device is set to UTC.
+  ScopedTimeZone zone("Asia/Tokyo");
+  test::DevsimRunner device;
+  ASSERT_TRUE(device.Start("127.0.0.94", {"--clock", "0"})) << device.failure();
+  RecordingContext context("127.0.0.94");
+
+  std::int64_t now = std::time(nullptr);
+  ASSERT_TRUE(SendClockSetDatagram(context, MakeClockSetPayload(now, 9)));
+  ASSERT_TRUE(device.WaitForStdout("clock set to")) << device.Stderr();
+  DeviceClock clock;
+  ReadDeviceClock(context, clock);
+
+  ASSERT_EQ(context.Messages().size(), 1u) << context.Trace();
+  EXPECT_EQ(context.Messages()[0].message, WM_CLOCK_READ_DONE);
+  std::int64_t expected = now - DEVICE_EPOCH;
+  EXPECT_GE(clock.timeBase, expected);
+  EXPECT_LE(clock.timeBase, expected + 3);
 }
 
 }  // namespace
