@@ -2,10 +2,12 @@
 // simulated device with a log of a million records, then in one run:
 //   - the tool: FetchLogWorker, CutLogText and WriteLogLines into a file;
 //   - bare: one LOGGET on a plain socket, the raw reply bytes into a file;
-// each a few times, the best of each. Prints the ratio of the times (target
-// at most 2.0) and the peak memory of the tool's fetch and save against the
-// size of the reply (target under 3x), each phase measured in a child of
-// its own.
+// each a few times, every run in a child process of its own (so each starts
+// from cold memory, as a fetch in the window does), the best of each. Prints
+// the ratio of the times (target at most 2.0) and the peak memory of the
+// tool's fetch and save against the size of the reply (target under 3x),
+// and, to show where the time goes, the fetch alone and the cost of writing
+// once into fresh memory of the reply's size.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -46,8 +48,6 @@ class KeepingContext : public vantrel::link::LinkContext {
     if (message == vantrel::link::WM_LOG_RECEIVED) {
       logText = std::move(text);
       received = true;
-    } else {
-      failed = true;
     }
   }
   void AppendTrace(std::string_view text) override {
@@ -59,7 +59,6 @@ class KeepingContext : public vantrel::link::LinkContext {
 
   std::string logText;
   bool received = false;
-  bool failed = false;
 
  private:
   vantrel::link::CurrentSocket record_;
@@ -141,6 +140,13 @@ long ToolFetchAndSave(const std::string& path) {
   long size = std::ftell(file);
   std::fclose(file);
   return written ? size : -1;
+}
+
+// The fetch alone, to show where the time of fetch and save goes.
+long ToolFetch() {
+  KeepingContext context;
+  vantrel::link::FetchLogWorker(context, 0, kRecords);
+  return context.received ? static_cast<long>(context.logText.size()) : -1;
 }
 
 // The bare way: the same request on a plain socket, the raw reply bytes into
@@ -274,13 +280,15 @@ int main() {
 
   PhaseResult bare;
   PhaseResult tool;
+  PhaseResult fetch;
   PhaseResult touch;
   bool failed = false;
   for (int round = 0; round < kRounds && !failed; ++round) {
     Keep(bare, RunInChild([&] { return BareTransfer(barePath); }));
     Keep(tool, RunInChild([&] { return ToolFetchAndSave(toolPath); }));
+    Keep(fetch, RunInChild([&] { return ToolFetch(); }));
     Keep(touch, RunInChild([&] { return FirstTouch(static_cast<std::size_t>(bare.bytes)); }));
-    failed = bare.bytes <= 0 || tool.bytes <= 0;
+    failed = bare.bytes <= 0 || tool.bytes <= 0 || fetch.bytes <= 0;
   }
   std::remove(toolPath);
   std::remove(barePath);
@@ -298,6 +306,7 @@ int main() {
               bare.seconds * 1000);
   std::printf("fetch and save (FetchLogWorker, CutLogText, WriteLogLines): %.1f ms\n",
               tool.seconds * 1000);
+  std::printf("  of which the fetch alone (FetchLogWorker): %.1f ms\n", fetch.seconds * 1000);
   std::printf("  (first write to fresh memory of the reply's size alone: %.1f ms)\n",
               touch.seconds * 1000);
   std::printf("time ratio: %.2f (target <= %.1f) %s\n", ratio, kTargetRatio,
