@@ -105,7 +105,8 @@ bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* fi
     }
     DeviceTime time = RecordTime(Trim(line.substr(0, comma)));
     char timeText[kDeviceTimeTextSize];
-    fileLine.assign(timeText, FormatDeviceTimeTo(timeText, time, 0, offsetHours));
+    std::size_t timeLength = FormatDeviceTimeTo(timeText, time, 0, offsetHours);
+    fileLine.assign(timeText, timeLength);
     fileLine += ' ';
     fileLine += Trim(line.substr(comma + 1));
     fileLine += "\r\n";
