@@ -7,6 +7,7 @@
 #include "link/device_clock.h"
 #include "link/exchange.h"
 #include "link/messages.h"
+#include "platform/memory.h"
 
 namespace vantrel::link {
 
@@ -64,6 +65,7 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
   if (logCount > 0) {
     logText.reserve(std::min<std::size_t>(static_cast<std::size_t>(logCount), kReserveRecords) *
                     kUsualRecordBytes);
+    platform::AdviseLargeBuffer(logText.data(), logText.capacity());
   }
   if (ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText) == 0) {
     context.PostMessageWithText(WM_LOG_RECEIVED, 1, 0, std::move(logText));
@@ -87,13 +89,44 @@ void CutLogText(std::string& logText) {
   }
 }
 
+namespace {
+
+// Collects file lines and hands them to the file in large pieces: one write
+// call per line costs more than the formatting itself for a large log.
+class LineWriter {
+ public:
+  explicit LineWriter(std::FILE* file) : file_(file) { buffer_.reserve(kPiece); }
+
+  bool Write(std::string_view time, std::string_view text) {
+    buffer_.append(time);
+    buffer_ += ' ';
+    buffer_.append(text);
+    buffer_ += "\r\n";
+    return buffer_.size() < kPiece || Flush();
+  }
+
+  // A buffered line only fails when it reaches the file.
+  bool Flush() {
+    bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
+    buffer_.clear();
+    return ok && std::fflush(file_) == 0;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 256 * 1024;
+  std::FILE* file_;
+  std::string buffer_;
+};
+
+}  // namespace
+
 bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* file) {
   const std::string_view text(logText);
-  std::string fileLine;
+  LineWriter writer(file);
   bool written = true;
   // Walks the text by position and empties it once at the end, so the work
   // stays linear in the size of the log.
-  for (std::size_t pos = 0; pos < text.size();) {
+  for (std::size_t pos = 0; pos < text.size() && written;) {
     std::size_t end = text.find("\r\n", pos);
     std::string_view line =
         text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
@@ -106,18 +139,10 @@ bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* fi
     DeviceTime time = RecordTime(Trim(line.substr(0, comma)));
     char timeText[kDeviceTimeTextSize];
     std::size_t timeLength = FormatDeviceTimeTo(timeText, time, 0, offsetHours);
-    fileLine.assign(timeText, timeLength);
-    fileLine += ' ';
-    fileLine += Trim(line.substr(comma + 1));
-    fileLine += "\r\n";
-    if (std::fwrite(fileLine.data(), 1, fileLine.size(), file) != fileLine.size()) {
-      written = false;
-      break;
-    }
+    written = writer.Write(std::string_view(timeText, timeLength), Trim(line.substr(comma + 1)));
   }
-  // A buffered line only fails when it reaches the file.
-  if (written && std::fflush(file) != 0) {
-    written = false;
+  if (written) {
+    written = writer.Flush();
   }
   logText.clear();
   return written;
