@@ -14,17 +14,11 @@
 namespace vantrel::link {
 namespace {
 
+using vantrel::testing::Chunks;
 using vantrel::testing::PeerScript;
 using vantrel::testing::PostedMessage;
 using vantrel::testing::RecordingContext;
 using vantrel::testing::ScriptedPeer;
-
-// A script that answers with these chunks, then closes.
-PeerScript Chunks(std::vector<std::string> chunks) {
-  PeerScript script;
-  script.chunks = std::move(chunks);
-  return script;
-}
 
 // A tick source that hands out given values in turn and counts its calls.
 class ScriptedTicks {

@@ -59,11 +59,9 @@ Outcome Connect(int host, PeerScript script, NewOldState newOldBefore = 1) {
   return {context.Messages(), context.Trace(), applier.applied, applier.newOld, peer.Requests()};
 }
 
+// The device stays silent after its reply: the end mark alone must end the read.
 PeerScript Reply(std::vector<std::string> chunks) {
-  PeerScript s;
-  s.chunks = std::move(chunks);
-  s.holdOpen = true;  // the end mark alone must end the read
-  return s;
+  return testing::Chunks(std::move(chunks), true);
 }
 
 TEST(ConnectSequence, AppliesEveryPairInOrderAndReportsConnected) {

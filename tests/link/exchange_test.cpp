@@ -19,6 +19,7 @@
 namespace vantrel::link {
 namespace {
 
+using testing::Chunks;
 using testing::Loopback;
 using testing::PeerScript;
 using testing::RecordingContext;
@@ -56,13 +57,6 @@ TEST_P(ExchangeReply, EndsAsSuccessWithTheRightText) {
   EXPECT_EQ(context.Trace(), "");
   ASSERT_EQ(peer.Requests().size(), 1u);
   EXPECT_EQ(peer.Requests()[0], "TIME\r\nEND\r\n\r\n");
-}
-
-PeerScript Chunks(std::vector<std::string> chunks, bool holdOpen = false) {
-  PeerScript s;
-  s.chunks = std::move(chunks);
-  s.holdOpen = holdOpen;
-  return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(

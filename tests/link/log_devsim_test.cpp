@@ -8,6 +8,7 @@
 #include "devsim_runner.h"
 #include "link/log_transfer.h"
 #include "link/messages.h"
+#include "log_file_bytes.h"
 #include "recording_context.h"
 
 namespace vantrel::link {
@@ -30,17 +31,7 @@ std::string FetchAndSave(RecordingContext& context, int logOffset, int logCount,
   }
   std::string logText = messages.back().text;
   CutLogText(logText);
-  std::FILE* file = std::tmpfile();
-  EXPECT_TRUE(WriteLogLines(logText, offsetHours, file));
-  std::rewind(file);
-  std::string bytes;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.append(buffer, n);
-  }
-  std::fclose(file);
-  return bytes;
+  return testing::LogFileBytes(std::move(logText), offsetHours);
 }
 
 TEST(LogDevsim, FetchSaveAndDelete) {

@@ -8,40 +8,22 @@
 
 #include "link/log_transfer.h"
 #include "link/messages.h"
+#include "log_file_bytes.h"
 #include "recording_context.h"
 #include "scripted_peer.h"
 
 namespace vantrel::link {
 namespace {
 
+using vantrel::testing::Chunks;
 using vantrel::testing::PeerScript;
 using vantrel::testing::PostedMessage;
 using vantrel::testing::RecordingContext;
 using vantrel::testing::ScriptedPeer;
 
-// A script that answers with these chunks, then closes or stays silent.
-PeerScript Chunks(std::vector<std::string> chunks, bool holdOpen = false, int pauseMs = 30) {
-  PeerScript script;
-  script.chunks = std::move(chunks);
-  script.holdOpen = holdOpen;
-  script.pauseMs = pauseMs;
-  return script;
-}
-
 std::string SavedBytes(std::string logText, std::int32_t offsetHours) {
   CutLogText(logText);
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  EXPECT_TRUE(WriteLogLines(logText, offsetHours, file));
-  std::rewind(file);
-  std::string bytes;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.append(buffer, n);
-  }
-  std::fclose(file);
-  return bytes;
+  return testing::LogFileBytes(std::move(logText), offsetHours);
 }
 
 TEST(LogFetch, TextArrivesWithTheMessage) {

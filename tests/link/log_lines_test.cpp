@@ -6,26 +6,12 @@
 #include <string>
 
 #include "link/log_transfer.h"
+#include "log_file_bytes.h"
 
 namespace vantrel::link {
 namespace {
 
-// The bytes that WriteLogLines puts into a file.
-std::string FileBytes(std::string logText, std::int32_t offsetHours) {
-  std::FILE* file = std::tmpfile();
-  EXPECT_NE(file, nullptr);
-  EXPECT_TRUE(WriteLogLines(logText, offsetHours, file));
-  EXPECT_TRUE(logText.empty());
-  std::string bytes;
-  std::rewind(file);
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.append(buffer, n);
-  }
-  std::fclose(file);
-  return bytes;
-}
+using testing::LogFileBytes;
 
 struct LinesCase {
   const char* name;
@@ -69,7 +55,7 @@ TEST(LogLines, RecordsBecomeFileLines) {
   };
   for (const LinesCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(FileBytes(c.logText, c.offsetHours), c.fileBytes);
+    EXPECT_EQ(LogFileBytes(c.logText, c.offsetHours), c.fileBytes);
   }
 }
 
@@ -102,7 +88,7 @@ TEST(LogLines, CutAtTheEndLineOnly) {
 TEST(LogLines, RecordsEndingInEndAreAllSaved) {
   std::string text = "4,APPEND\r\n5,BACKEND\r\n6,SEND\r\n7,WEEKEND\r\n8,DI1 ON\r\n";
   CutLogText(text);
-  EXPECT_EQ(FileBytes(text, 0),
+  EXPECT_EQ(LogFileBytes(text, 0),
             "2000/01/01 00:00:04 APPEND\r\n"
             "2000/01/01 00:00:05 BACKEND\r\n"
             "2000/01/01 00:00:06 SEND\r\n"

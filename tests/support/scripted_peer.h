@@ -26,6 +26,15 @@ struct PeerScript {
   std::string endlessChunk;
 };
 
+// A script of these chunks; then the peer closes, or with holdOpen stays silent.
+inline PeerScript Chunks(std::vector<std::string> chunks, bool holdOpen = false, int pauseMs = 30) {
+  PeerScript script;
+  script.chunks = std::move(chunks);
+  script.holdOpen = holdOpen;
+  script.pauseMs = pauseMs;
+  return script;
+}
+
 class ScriptedPeer {
  public:
   // Serves every connection with the same script until destroyed.
