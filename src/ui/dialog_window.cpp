@@ -1,0 +1,508 @@
+#include "ui/dialog_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimerEvent>
+#include <cstdarg>
+#include <cstdio>
+
+namespace vantrel::ui {
+
+namespace {
+
+// The closed height of a drop-down list; the table's height includes the
+// opened list.
+constexpr int kClosedListHeight = 14;
+
+// The height a control takes on the window; a drop-down list's closed height.
+int ShownHeight(const ControlSpec& spec) {
+  return spec.kind == ControlKind::kDropDownList ? std::min(spec.height, kClosedListHeight)
+                                                 : spec.height;
+}
+
+QString FromUtf8(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsDigitsOnly(const QString& text) {
+  for (QChar c : text) {
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A typed character that a digits-only edit refuses. Control characters
+// (backspace, the clipboard shortcuts) pass, as does everything the program
+// sets itself.
+bool IsTypedNonDigit(const QKeyEvent& key) {
+  QString text = key.text();
+  if (text.isEmpty() || !text.at(0).isPrint()) {
+    return false;
+  }
+  return !IsDigitsOnly(text);
+}
+
+// The width a drop-down list needs to show its longest entry whole, by the
+// list's own measure. The policy goes back at once, so that the list never
+// resizes itself.
+int WidthForEntries(QComboBox& list) {
+  QComboBox::SizeAdjustPolicy policy = list.sizeAdjustPolicy();
+  list.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  int width = list.sizeHint().width();
+  list.setSizeAdjustPolicy(policy);
+  return width;
+}
+
+Qt::Alignment LabelAlignment(unsigned style) {
+  if (style & kCentre) {
+    return Qt::AlignCenter;
+  }
+  if (style & kCentreVertically) {
+    return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+}  // namespace
+
+std::string FormatText(const char* format, ...) {
+  char buffer[4096];
+  va_list args;
+  va_start(args, format);
+  int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  if (length < 0) {
+    return std::string();
+  }
+  return std::string(buffer);
+}
+
+CDialogWindow::CDialogWindow(QWidget* parent)
+    : QDialog(parent),
+      mailbox_(std::make_shared<MessageMailbox>()),
+      messages_(std::make_shared<QtMessagePresenter>()) {
+  mailbox_->SetTarget(this);
+  // Sees every key before the control that has the focus does.
+  qApp->installEventFilter(this);
+}
+
+CDialogWindow::~CDialogWindow() {
+  mailbox_->ClearTarget();
+  qApp->removeEventFilter(this);
+}
+
+void CDialogWindow::CreateControls(const ControlSpec* table, std::size_t count, const QFont& font) {
+  setFont(font);
+  units_ = DialogUnitsOf(font);
+  QWidget* previousTabStop = nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
+    const ControlSpec& spec = table[i];
+    QWidget* widget = CreateWidget(spec);
+    widget->setGeometry(units_.ToPixels(spec.x, spec.y, spec.width, ShownHeight(spec)));
+    if (spec.style & kTabStop) {
+      widget->setFocusPolicy(Qt::StrongFocus);
+      if (previousTabStop != nullptr) {
+        QWidget::setTabOrder(previousTabStop, widget);
+      }
+      previousTabStop = widget;
+    } else if (widget->focusPolicy() != Qt::NoFocus) {
+      widget->setFocusPolicy(Qt::ClickFocus);
+    }
+    widget->setVisible(!(spec.style & kHidden));
+    if (spec.id != kNoId) {
+      byId_[spec.id] = controls_.size();
+    }
+    controls_.push_back(CreatedControl{spec, widget, RightLimitOf(spec, table, count)});
+    FitWidthToText(controls_.back());
+  }
+}
+
+int CDialogWindow::RightLimitOf(const ControlSpec& spec, const ControlSpec* table,
+                                std::size_t count) const {
+  const int left = spec.x;
+  const int top = spec.y;
+  const int bottom = spec.y + ShownHeight(spec);
+  int limit = 1 << 20;  // unbounded
+  for (std::size_t i = 0; i < count; ++i) {
+    const ControlSpec& other = table[i];
+    if (&other == &spec || (other.style & kHidden)) {
+      continue;
+    }
+    int otherBottom = other.y + ShownHeight(other);
+    if (other.y >= bottom || otherBottom <= top) {
+      continue;  // not beside it
+    }
+    int otherRight = other.x + other.width;
+    if (other.kind == ControlKind::kGroupBox && other.x <= left && otherRight > left) {
+      limit = std::min(limit, otherRight - 2);  // inside the frame
+    } else if (other.x > left) {
+      limit = std::min(limit, other.x);
+    }
+  }
+  return limit >= (1 << 20) ? limit : units_.ToPixelsX(limit);
+}
+
+void CDialogWindow::FitWidthToText(const CreatedControl& control) {
+  const ControlSpec& spec = control.spec;
+  int needed = 0;
+  if (spec.kind == ControlKind::kLabel && !(spec.style & (kCentre | kSunken))) {
+    auto* label = static_cast<QLabel*>(control.widget);
+    needed = label->fontMetrics().horizontalAdvance(label->text());
+  } else if (spec.kind == ControlKind::kCheckBox || spec.kind == ControlKind::kRadioButton) {
+    needed = control.widget->sizeHint().width();
+  } else if (spec.kind == ControlKind::kDropDownList) {
+    needed = WidthForEntries(*static_cast<QComboBox*>(control.widget));
+  } else {
+    return;
+  }
+  QRect rect = units_.ToPixels(spec.x, spec.y, spec.width, ShownHeight(spec));
+  int width = std::max(rect.width(), std::min(needed, control.rightLimit - rect.x()));
+  control.widget->resize(width, rect.height());
+}
+
+QWidget* CDialogWindow::CreateWidget(const ControlSpec& spec) {
+  QString text = QString::fromUtf8(spec.text);
+  int id = spec.id;
+  switch (spec.kind) {
+    case ControlKind::kLabel:
+    case ControlKind::kDisplay: {
+      auto* label = new QLabel(text, this);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(LabelAlignment(spec.style));
+      if (spec.style & kSunken) {
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      }
+      return label;
+    }
+    case ControlKind::kEdit: {
+      if (spec.style & kMultiLine) {
+        auto* edit = new QPlainTextEdit(text, this);
+        edit->setReadOnly(spec.style & kReadOnly);
+        edit->setVerticalScrollBarPolicy((spec.style & kVerticalScroll) ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAsNeeded);
+        edit->setUndoRedoEnabled(false);
+        return edit;
+      }
+      auto* edit = new QLineEdit(text, this);
+      edit->setReadOnly(spec.style & kReadOnly);
+      return edit;
+    }
+    case ControlKind::kDropDownList: {
+      auto* list = new QComboBox(this);
+      list->setEditable(false);
+      connect(list, &QComboBox::activated, this,
+              [this, id](int) { OnCommand(id, Notification::kSelectionChanged); });
+      return list;
+    }
+    case ControlKind::kPushButton: {
+      auto* button = new QPushButton(text, this);
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      connect(button, &QPushButton::clicked, this,
+              [this, id] { OnCommand(id, Notification::kClicked); });
+      return button;
+    }
+    case ControlKind::kCheckBox: {
+      auto* box = new QCheckBox(text, this);
+      connect(box, &QCheckBox::clicked, this,
+              [this, id] { OnCommand(id, Notification::kClicked); });
+      return box;
+    }
+    case ControlKind::kRadioButton: {
+      auto* radio = new QRadioButton(text, this);
+      radio->setAutoExclusive(false);
+      if ((spec.style & kGroupStart) || radioGroup_ == nullptr) {
+        radioGroup_ = new QButtonGroup(this);
+        radioGroup_->setExclusive(true);
+      }
+      radioGroup_->addButton(radio);
+      connect(radio, &QRadioButton::clicked, this,
+              [this, id] { OnCommand(id, Notification::kClicked); });
+      return radio;
+    }
+    case ControlKind::kGroupBox:
+      return new QGroupBox(text, this);
+    case ControlKind::kSeparator: {
+      auto* line = new QFrame(this);
+      line->setFrameShape(QFrame::HLine);
+      line->setFrameShadow(QFrame::Sunken);
+      return line;
+    }
+    case ControlKind::kProgressBar: {
+      auto* bar = new QProgressBar(this);
+      bar->setTextVisible(false);
+      return bar;
+    }
+  }
+  return new QWidget(this);
+}
+
+void CDialogWindow::SetClientSizeInUnits(int width, int height) {
+  resize(units_.ToPixelsX(width), units_.ToPixelsY(height));
+}
+
+QWidget* CDialogWindow::Control(int id) const {
+  auto found = byId_.find(id);
+  return found == byId_.end() ? nullptr : controls_[found->second].widget;
+}
+
+void CDialogWindow::ShowControl(int id, bool show) {
+  if (QWidget* widget = Control(id)) {
+    widget->setVisible(show);
+  }
+}
+
+void CDialogWindow::EnableControl(int id, bool enable) {
+  if (QWidget* widget = Control(id)) {
+    widget->setEnabled(enable);
+  }
+}
+
+void CDialogWindow::SetControlText(int id, const std::string& text) {
+  QWidget* widget = Control(id);
+  QString shown = FromUtf8(text);
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(shown);
+    FitWidthToText(controls_[byId_.at(id)]);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(shown);
+    FitWidthToText(controls_[byId_.at(id)]);
+  } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+    group->setTitle(shown);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(shown);
+    givenBytes_[id] = {text, shown};
+  } else if (auto* pane = qobject_cast<QPlainTextEdit*>(widget)) {
+    pane->setPlainText(shown);
+  }
+}
+
+std::string CDialogWindow::ControlText(int id) const {
+  QWidget* widget = Control(id);
+  QString shown;
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    shown = label->text();
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    shown = button->text();
+  } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+    shown = group->title();
+  } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    shown = edit->text();
+    auto given = givenBytes_.find(id);
+    if (given != givenBytes_.end() && given->second.second == shown) {
+      return given->second.first;
+    }
+  } else if (auto* pane = qobject_cast<QPlainTextEdit*>(widget)) {
+    shown = pane->toPlainText();
+  }
+  return shown.toStdString();
+}
+
+bool CDialogWindow::IsChecked(int id) const {
+  auto* button = ControlAs<QAbstractButton>(id);
+  return button != nullptr && button->isChecked();
+}
+
+void CDialogWindow::SetChecked(int id, bool checked) {
+  auto* button = ControlAs<QAbstractButton>(id);
+  if (button == nullptr) {
+    return;
+  }
+  QButtonGroup* group = button->group();
+  if (!checked && group != nullptr && group->exclusive()) {
+    // An exclusive group refuses to clear its one checked button directly.
+    group->setExclusive(false);
+    button->setChecked(false);
+    group->setExclusive(true);
+    return;
+  }
+  button->setChecked(checked);
+}
+
+int CDialogWindow::AddListEntry(int id, const std::string& text, int data) {
+  auto* list = ControlAs<QComboBox>(id);
+  if (list == nullptr) {
+    return -1;
+  }
+  QString entry = FromUtf8(text);
+  int position = list->count();
+  auto found = byId_.find(id);
+  if (found != byId_.end() && (controls_[found->second].spec.style & kSorted)) {
+    position = 0;
+    while (position < list->count() &&
+           QString::compare(list->itemText(position), entry, Qt::CaseInsensitive) <= 0) {
+      ++position;
+    }
+  }
+  list->insertItem(position, entry, data);
+  if (list->count() == 1) {
+    list->setCurrentIndex(-1);  // adding an entry selects nothing
+  }
+  FitWidthToText(controls_[found->second]);
+  return position;
+}
+
+void CDialogWindow::ClearList(int id) {
+  if (auto* list = ControlAs<QComboBox>(id)) {
+    list->clear();
+    FitWidthToText(controls_[byId_.at(id)]);
+  }
+}
+
+void CDialogWindow::SelectListEntry(int id, int index) {
+  if (auto* list = ControlAs<QComboBox>(id)) {
+    list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
+  }
+}
+
+int CDialogWindow::ListSelection(int id) const {
+  auto* list = ControlAs<QComboBox>(id);
+  return list == nullptr ? -1 : list->currentIndex();
+}
+
+int CDialogWindow::ListCount(int id) const {
+  auto* list = ControlAs<QComboBox>(id);
+  return list == nullptr ? 0 : list->count();
+}
+
+std::string CDialogWindow::ListEntryText(int id, int index) const {
+  auto* list = ControlAs<QComboBox>(id);
+  return list == nullptr ? std::string() : list->itemText(index).toStdString();
+}
+
+int CDialogWindow::ListEntryData(int id, int index) const {
+  auto* list = ControlAs<QComboBox>(id);
+  return list == nullptr ? 0 : list->itemData(index).toInt();
+}
+
+void CDialogWindow::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
+  mailbox_->Post(message, wParam, lParam);
+}
+
+void CDialogWindow::SetTimer(int timerId, int periodMs) {
+  KillTimer(timerId);
+  qtTimerOf_[timerId] = startTimer(periodMs, Qt::PreciseTimer);
+}
+
+void CDialogWindow::KillTimer(int timerId) {
+  auto found = qtTimerOf_.find(timerId);
+  if (found != qtTimerOf_.end()) {
+    killTimer(found->second);
+    qtTimerOf_.erase(found);
+  }
+}
+
+bool CDialogWindow::HasTimer(int timerId) const {
+  return qtTimerOf_.count(timerId) != 0;
+}
+
+MessageAnswer CDialogWindow::MessageBox(const std::string& text, MessageButtons buttons) {
+  // Held for the call: a handler may replace the presenter meanwhile.
+  std::shared_ptr<MessagePresenter> presenter = messages_;
+  return presenter->Show(this, ApplicationName(), text, buttons);
+}
+
+void CDialogWindow::SetMessagePresenter(std::shared_ptr<MessagePresenter> presenter) {
+  if (presenter) {
+    messages_ = std::move(presenter);
+  }
+}
+
+void CDialogWindow::done(int result) {
+  // The window is gone for the operator: late messages are dropped.
+  mailbox_->ClearTarget();
+  QDialog::done(result);
+}
+
+void CDialogWindow::OnCommand(int, Notification) {}
+
+void CDialogWindow::OnPostedMessage(PostedMessageEvent&) {}
+
+void CDialogWindow::OnTimer(int) {}
+
+const CreatedControl* CDialogWindow::FindCreated(const QObject* object) const {
+  for (const CreatedControl& control : controls_) {
+    if (control.widget == object) {
+      return &control;
+    }
+  }
+  return nullptr;
+}
+
+bool CDialogWindow::BelongsToThisWindow(const QObject* object) const {
+  auto* widget = qobject_cast<const QWidget*>(object);
+  return widget != nullptr && widget->window() == this;
+}
+
+bool CDialogWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      if (!BelongsToThisWindow(watched)) {
+        break;
+      }
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        return true;  // Enter neither presses a button nor closes the window
+      }
+      const CreatedControl* control = FindCreated(watched);
+      if (control != nullptr && (control->spec.style & kDigitsOnly) && IsTypedNonDigit(*key)) {
+        return true;
+      }
+      break;
+    }
+    case QEvent::InputMethod: {
+      const CreatedControl* control = FindCreated(watched);
+      if (control != nullptr && (control->spec.style & kDigitsOnly) &&
+          !IsDigitsOnly(static_cast<QInputMethodEvent*>(event)->commitString())) {
+        return true;
+      }
+      break;
+    }
+    case QEvent::FocusOut: {
+      const CreatedControl* control = FindCreated(watched);
+      if (control != nullptr && control->spec.kind == ControlKind::kEdit &&
+          control->spec.id != kNoId &&
+          static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        OnCommand(control->spec.id, Notification::kKillFocus);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CDialogWindow::customEvent(QEvent* event) {
+  if (event->type() == PostedMessageEvent::Type()) {
+    OnPostedMessage(*static_cast<PostedMessageEvent*>(event));
+    return;
+  }
+  QDialog::customEvent(event);
+}
+
+void CDialogWindow::timerEvent(QTimerEvent* event) {
+  for (const auto& [timerId, qtTimer] : qtTimerOf_) {
+    if (qtTimer == event->timerId()) {
+      OnTimer(timerId);
+      return;
+    }
+  }
+  QDialog::timerEvent(event);
+}
+
+}  // namespace vantrel::ui
