@@ -25,7 +25,11 @@ int DialogUnits::ToPixelsY(int units) const {
 }
 
 QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
-  return QRect(ToPixelsX(x), ToPixelsY(y), ToPixelsX(width), ToPixelsY(height));
+  // Corners, not sizes, are converted, so that controls that touch in
+  // dialog units touch in pixels too, never overlap by a rounded pixel.
+  int left = ToPixelsX(x);
+  int top = ToPixelsY(y);
+  return QRect(left, top, ToPixelsX(x + width) - left, ToPixelsY(y + height) - top);
 }
 
 DialogUnits DialogUnitsOf(const QFont& font) {

@@ -13,6 +13,7 @@ struct DialogUnits {
 
   int ToPixelsX(int units) const;
   int ToPixelsY(int units) const;
+  // A rectangle given by its top-left corner and size in dialog units.
   QRect ToPixels(int x, int y, int width, int height) const;
 };
 

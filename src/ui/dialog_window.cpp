@@ -14,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimerEvent>
 #include <cstdarg>
 #include <cstdio>
@@ -56,15 +58,21 @@ bool IsTypedNonDigit(const QKeyEvent& key) {
   return !IsDigitsOnly(text);
 }
 
-// The width a drop-down list needs to show its longest entry whole, by the
-// list's own measure. The policy goes back at once, so that the list never
-// resizes itself.
+// The width a drop-down list needs to show its longest entry whole: the
+// entry's width plus what the style takes around the text (frame, arrow).
 int WidthForEntries(QComboBox& list) {
-  QComboBox::SizeAdjustPolicy policy = list.sizeAdjustPolicy();
-  list.setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  int width = list.sizeHint().width();
-  list.setSizeAdjustPolicy(policy);
-  return width;
+  int textWidth = 0;
+  for (int i = 0; i < list.count(); ++i) {
+    textWidth = std::max(textWidth, list.fontMetrics().horizontalAdvance(list.itemText(i)));
+  }
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  option.editable = false;
+  int textRoom =
+      list.style()
+          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list)
+          .width();
+  return list.width() - textRoom + textWidth;
 }
 
 Qt::Alignment LabelAlignment(unsigned style) {
