@@ -61,7 +61,9 @@ namespace {
 const ModelEntry kEmptyRow = {"", 0, 0, 0};
 }
 
-bool HasModelRow(int modelIndex) { return modelIndex >= 0 && modelIndex < kModelCount; }
+bool HasModelRow(int modelIndex) {
+  return modelIndex >= 0 && modelIndex < kModelCount;
+}
 
 const ModelEntry& ModelRow(int modelIndex) {
   return HasModelRow(modelIndex) ? kModelTable[modelIndex] : kEmptyRow;

@@ -18,7 +18,8 @@ inline constexpr int kModelCount = 48;
 
 extern const std::array<ModelEntry, kModelCount> kModelTable;
 
-// modelIndex before any MODEL key, or after a rejected one: no model.
+// modelIndex before any MODEL key: no model. It reads as the empty row, like
+// a rejected MODEL value, which stays in modelIndex until the next MODEL key.
 inline constexpr int kNoModel = -1;
 
 // The row at modelIndex; an index without a row gives the empty row, so

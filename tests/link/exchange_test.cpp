@@ -13,6 +13,7 @@
 #include "link/messages.h"
 #include "loopback.h"
 #include "recording_context.h"
+#include "sanitizers.h"
 #include "scripted_peer.h"
 
 namespace vantrel::link {
@@ -258,6 +259,12 @@ void ExchangeWithoutFileDescriptors() {
 }
 
 TEST(ExchangeDeathTest, NoSocketPostsCodeOne) {
+  if (kUnderSanitizer) {
+    // The sanitizer runtime itself needs file descriptors (it checks memory
+    // through a pipe), so a process without any cannot run it.
+    GTEST_SKIP() << "needs a process without file descriptors, which the sanitizer runtime cannot "
+                    "run in";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ExchangeWithoutFileDescriptors(), ::testing::ExitedWithCode(0), "");
 }

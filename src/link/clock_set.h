@@ -1,0 +1,23 @@
+// Setting the device clock from the PC clock with one UDP datagram.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "link/link_context.h"
+
+namespace vantrel::link {
+
+inline constexpr std::uint16_t CLOCK_SET_PORT = 30718;
+
+// "KVTM" and "%Y%m%d%H%M%S" of the PC's local time (with the zone's
+// daylight-saving rules) of the moment offsetHours hours before `now`
+// (seconds since 1970-01-01 00:00:00 UTC). "KVTM" alone when the local
+// conversion fails.
+std::string MakeClockSetPayload(std::int64_t now, std::int32_t offsetHours);
+
+// Sends the payload once to UDP CLOCK_SET_PORT at the device address. On
+// failure writes a trace line and returns false; waits for no answer.
+bool SendClockSetDatagram(LinkContext& context, const std::string& payload);
+
+}  // namespace vantrel::link

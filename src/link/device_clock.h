@@ -1,0 +1,51 @@
+// The device clock: its time values, the reading taken with TIME, and the
+// display text of a device time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "link/link_context.h"
+#include "platform/tick.h"
+
+namespace vantrel::link {
+
+// Seconds since DEVICE_EPOCH, proleptic Gregorian, no leap seconds. The
+// range runs from 2000/01/01 00:00:00 (0) to 2136/02/07 06:28:15 (4294967295).
+using DeviceTime = std::uint32_t;
+
+// 2000-01-01 00:00:00, as seconds since 1970-01-01 00:00:00.
+inline constexpr std::int64_t DEVICE_EPOCH = 946684800;
+
+// The last reading of the device clock. The window owns it.
+struct DeviceClock {
+  // The device time at the moment tickAtRead was taken; 0 means no reading.
+  std::uint32_t timeBase = 0;
+  // The tick count taken right after timeBase was computed.
+  std::uint32_t tickAtRead = 0;
+};
+
+// The TIME request, 13 bytes.
+inline constexpr char kTimeRequest[] = "TIME\r\nEND\r\n\r\n";
+
+// Reads the device clock with TIME and keeps the reading in `clock`, with
+// half the measured round trip added. Clears timeBase first; on an unusable
+// reply posts WM_EXCHANGE_FAILED with code 6 (detail 0: no TIME in the
+// reply; 1: the second line is not all digits). Blocks for the exchange.
+void ReadDeviceClock(LinkContext& context, DeviceClock& clock,
+                     const platform::TickSource& tick = platform::TickCount);
+
+// "%04d/%02u/%02u %02d:%02d:%02d" of time + extraSeconds + offsetHours
+// hours. Exact for every argument, extreme offsets included.
+std::string FormatDeviceTime(DeviceTime time, std::uint32_t extraSeconds, std::int32_t offsetHours);
+
+// Room for the longest of these texts (a seven-digit year with its sign) and a NUL.
+inline constexpr std::size_t kDeviceTimeTextSize = 32;
+
+// The same text in the caller's buffer, NUL-terminated, without allocating
+// (the log writer formats a time per record). Returns its length.
+std::size_t FormatDeviceTimeTo(char (&text)[kDeviceTimeTextSize], DeviceTime time,
+                               std::uint32_t extraSeconds, std::int32_t offsetHours);
+
+}  // namespace vantrel::link

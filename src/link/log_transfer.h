@@ -1,0 +1,39 @@
+// The device's event log: fetching a range of records (LOGGET), deleting the
+// log (LOGDEL), and turning the fetched text into the lines of a log file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "link/link_context.h"
+
+namespace vantrel::link {
+
+// "LOGGET\r\n%d,%d\r\nEND\r\n\r\n" with the offset and the count.
+std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount);
+
+// Fetches records logOffset onwards, logCount of them. Runs on a worker thread
+// of its own. The received text belongs to this fetch alone and goes to the
+// window with WM_LOG_RECEIVED (wParam 1, lParam 0), so neither a second fetch
+// nor a disconnect can touch it before the window has it. On failure the
+// exchange posts WM_EXCHANGE_FAILED and no text follows. Returns 0.
+std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount);
+
+// Sends LOGDEL on the calling thread; the reply is not read. Failures are
+// posted as WM_EXCHANGE_FAILED.
+void DeleteDeviceLog(LinkContext& context);
+
+// Drops everything from the first line that is exactly END onwards: END at
+// the very start or right after a CR LF. A record whose text merely ends in
+// END (5,BACKEND) is kept whole.
+void CutLogText(std::string& logText);
+
+// Writes one file line per record of logText: the record's time by
+// FormatDeviceTime(time, 0, offsetHours), one space, its text trimmed of
+// space, tab, CR, LF, VT and FF, then CR LF; bytes unchanged. `file` is open
+// in binary mode. Returns false when a write fails; the writing stops at that
+// line. logText is empty afterwards either way.
+bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* file);
+
+}  // namespace vantrel::link

@@ -1,0 +1,107 @@
+#include "model/settings_compose.h"
+
+#include <algorithm>
+
+#include "model/units.h"
+
+namespace vantrel::model {
+
+namespace {
+
+void AppendLine(std::string& message, std::string_view line) {
+  message.append(line);
+  message.append("\r\n");
+}
+
+void AppendPair(std::string& message, const std::string& key, std::string_view value) {
+  AppendLine(message, key);
+  AppendLine(message, value);
+}
+
+void AppendPair(std::string& message, const std::string& key, std::int64_t value) {
+  AppendPair(message, key, std::to_string(value));
+}
+
+// The link mode on the wire: 0 not linked, 1 continuous, 2 for the set time.
+int LinkMode(const LinkRow& row) {
+  if (!row.linked) {
+    return 0;
+  }
+  return row.timed ? 2 : 1;
+}
+
+// Entry 0 ("全DO") is 99, entry k is k - 1.
+int PingTargetValue(const ParamBlock& block) {
+  int entries = static_cast<int>(block.targetDoEntries.size());
+  if (block.pingTarget >= 0 && block.pingTarget < entries) {
+    return block.pingTarget == 0 ? kAllOutputsValue : block.pingTarget - 1;
+  }
+  return block.reportedPingTarget.value_or(kAllOutputsValue);
+}
+
+int PingActionValue(const ParamBlock& block) {
+  if (block.pingAction >= 0 && block.pingAction < kPingActionCount) {
+    return block.pingAction;
+  }
+  return block.reportedPingAction.value_or(0);
+}
+
+bool InRange(std::int64_t ms, std::int64_t least, std::int64_t most) {
+  return ms >= least && ms <= most;
+}
+
+}  // namespace
+
+SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
+  SettingsWriteResult result;
+  std::string& message = result.message;
+
+  if (block.capabilities & CAP_BUZZER) {
+    int rows = std::min(LinkRowCount(ModelRow(block.modelIndex)), kLinkRowSlots);
+    for (int i = 0; i < rows; ++i) {
+      const LinkRow& row = block.linkRows[i];
+      int mode = LinkMode(row);
+      std::int64_t ms = BUZZER_DEFAULT_MS;  // whatever the seconds text shows
+      if (mode == 2) {
+        ms = SecondsTextToMs(row.secondsText);
+        if (!InRange(ms, kBuzzerMinMs, kBuzzerMaxMs)) {
+          return {false, {}, kBuzzerRangeText};
+        }
+      }
+      std::string index = std::to_string(i);
+      AppendPair(message, "BZ" + index + "M", mode);
+      AppendPair(message, "BZ" + index + "S", ms);
+    }
+  }
+
+  if (block.capabilities & CAP_PING) {
+    for (int j = 1; j <= 4; ++j) {
+      AppendPair(message, "PING" + std::to_string(j), TrimBlanks(block.pingHost[j - 1]));
+    }
+    std::int64_t timeout = SecondsTextToMs(block.pingTimeoutText);
+    std::int64_t interval = SecondsTextToMs(block.pingIntervalText);
+    if (!InRange(timeout, kPingDurationMinMs, kPingDurationMaxMs)) {
+      return {false, {}, kPingTimeoutRangeText};
+    }
+    if (!InRange(interval, kPingDurationMinMs, kPingDurationMaxMs)) {
+      return {false, {}, kPingIntervalRangeText};
+    }
+    AppendPair(message, "PINGTO", timeout);
+    AppendPair(message, "PINGCY", interval);
+    AppendPair(message, "PINGNG", ReadInteger(TrimBlanks(block.pingErrorCountText)));
+    AppendPair(message, "PINGDO", PingTargetValue(block));
+    AppendPair(message, "PINGAC", PingActionValue(block));
+  }
+
+  if (block.capabilities & CAP_NTP) {
+    for (int k = 1; k <= 3; ++k) {
+      AppendPair(message, "NTP" + std::to_string(k), TrimBlanks(block.ntpServer[k - 1]));
+    }
+  }
+
+  message.append("NORESET\r\nEND\r\n");
+  result.ok = true;
+  return result;
+}
+
+}  // namespace vantrel::model

@@ -1,0 +1,161 @@
+// FetchLogWorker and DeleteDeviceLog against a scripted device on loopback.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "link/log_transfer.h"
+#include "link/messages.h"
+#include "recording_context.h"
+#include "scripted_peer.h"
+
+namespace vantrel::link {
+namespace {
+
+using vantrel::testing::PeerScript;
+using vantrel::testing::PostedMessage;
+using vantrel::testing::RecordingContext;
+using vantrel::testing::ScriptedPeer;
+
+// A script that answers with these chunks, then closes or stays silent.
+PeerScript Chunks(std::vector<std::string> chunks, bool holdOpen = false, int pauseMs = 30) {
+  PeerScript script;
+  script.chunks = std::move(chunks);
+  script.holdOpen = holdOpen;
+  script.pauseMs = pauseMs;
+  return script;
+}
+
+std::string SavedBytes(std::string logText, std::int32_t offsetHours) {
+  CutLogText(logText);
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  EXPECT_TRUE(WriteLogLines(logText, offsetHours, file));
+  std::rewind(file);
+  std::string bytes;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes.append(buffer, n);
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+TEST(LogFetch, TextArrivesWithTheMessage) {
+  // Lines split across chunks; a record whose text ends in END in the middle.
+  PeerScript script =
+      Chunks({"86400,DI1 O", "N\r\n5,BACK", "END\r\n6,alarm, DO2\r\n", "7,x\r\nEND\r\n"});
+  ScriptedPeer peer("127.0.0.87", script);
+  ASSERT_TRUE(peer.Listening());
+  RecordingContext context("127.0.0.87");
+
+  EXPECT_EQ(FetchLogWorker(context, 0, 250), 0);
+
+  ASSERT_EQ(peer.Requests().size(), 1u);
+  EXPECT_EQ(peer.Requests()[0], "LOGGET\r\n0,250\r\nEND\r\n\r\n");
+  std::vector<PostedMessage> messages = context.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, WM_LOG_RECEIVED);
+  EXPECT_EQ(messages[0].wParam, 1);
+  EXPECT_EQ(messages[0].lParam, 0);
+  EXPECT_EQ(messages[0].text, "86400,DI1 ON\r\n5,BACKEND\r\n6,alarm, DO2\r\n7,x\r\n");
+  EXPECT_EQ(SavedBytes(messages[0].text, 9),
+            "2000/01/02 09:00:00 DI1 ON\r\n"
+            "2000/01/01 09:00:05 BACKEND\r\n"
+            "2000/01/01 09:00:06 alarm, DO2\r\n"
+            "2000/01/01 09:00:07 x\r\n");
+}
+
+TEST(LogFetch, NegativeCountIsSentUnchanged) {
+  ScriptedPeer peer("127.0.0.88", Chunks({"END\r\n"}));
+  ASSERT_TRUE(peer.Listening());
+  RecordingContext context("127.0.0.88");
+  FetchLogWorker(context, 3, -1);
+  ASSERT_EQ(peer.Requests().size(), 1u);
+  EXPECT_EQ(peer.Requests()[0], "LOGGET\r\n3,-1\r\nEND\r\n\r\n");
+  // A reply of the END line alone is empty once cut.
+  std::vector<PostedMessage> messages = context.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  std::string text = messages[0].text;
+  CutLogText(text);
+  EXPECT_EQ(text, "");
+}
+
+TEST(LogFetch, OverlappingFetchesKeepTheirOwnText) {
+  std::vector<std::string> chunks;
+  std::string whole;
+  for (int i = 0; i < 8; ++i) {
+    std::string record = std::to_string(i * 100) + ",event " + std::to_string(i) + "\r\n";
+    chunks.push_back(record);
+    whole += record;
+  }
+  chunks.push_back("END\r\n");
+  ScriptedPeer peer("127.0.0.89", Chunks(chunks, false, 20));
+  ASSERT_TRUE(peer.Listening());
+  RecordingContext context("127.0.0.89");
+
+  std::thread first([&] { FetchLogWorker(context, 0, 8); });
+  std::thread second([&] { FetchLogWorker(context, 0, 8); });
+  first.join();
+  second.join();
+
+  std::vector<PostedMessage> messages = context.Messages();
+  ASSERT_EQ(messages.size(), 2u);
+  for (const PostedMessage& m : messages) {
+    EXPECT_EQ(m.message, WM_LOG_RECEIVED);
+    EXPECT_EQ(m.text, whole);
+  }
+}
+
+TEST(LogFetch, RefusedFetchPostsFailureAndNoText) {
+  RecordingContext context("127.0.0.90");  // nothing listens here
+  EXPECT_EQ(FetchLogWorker(context, 0, 250), 0);
+  std::vector<PostedMessage> messages = context.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, WM_EXCHANGE_FAILED);
+  EXPECT_EQ(messages[0].wParam, kFailConnect);
+  EXPECT_EQ(messages[0].lParam, 10061);
+  EXPECT_EQ(messages[0].text, "");
+}
+
+TEST(LogFetch, FetchThatStallsPostsFailureAndDropsItsPartialText) {
+  // Part of the log, then silence: the receive time-out ends the fetch.
+  PeerScript script = Chunks({"1,a\r\n2,b\r\n"}, true);
+  ScriptedPeer peer("127.0.0.91", script);
+  ASSERT_TRUE(peer.Listening());
+  RecordingContext context("127.0.0.91");
+  FetchLogWorker(context, 0, 250);
+  std::vector<PostedMessage> messages = context.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, WM_EXCHANGE_FAILED);
+  EXPECT_EQ(messages[0].wParam, kFailCommunication);
+  EXPECT_EQ(messages[0].lParam, 10060);
+  EXPECT_EQ(messages[0].text, "");
+  EXPECT_EQ(context.Trace(), "受信タイムアウト\r\n");
+}
+
+TEST(LogDelete, SendsLogDelAndPostsNothing) {
+  ScriptedPeer peer("127.0.0.92", Chunks({"OK\r\n"}, true));
+  ASSERT_TRUE(peer.Listening());
+  RecordingContext context("127.0.0.92");
+  DeleteDeviceLog(context);
+  ASSERT_EQ(peer.Requests().size(), 1u);
+  EXPECT_EQ(peer.Requests()[0], "LOGDEL\r\nEND\r\n");
+  EXPECT_TRUE(context.Messages().empty());
+}
+
+TEST(LogDelete, FailurePostsItsCode) {
+  RecordingContext context("127.0.0.93");  // nothing listens here
+  DeleteDeviceLog(context);
+  std::vector<PostedMessage> messages = context.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, WM_EXCHANGE_FAILED);
+  EXPECT_EQ(messages[0].wParam, kFailConnect);
+  EXPECT_EQ(messages[0].lParam, 10061);
+}
+
+}  // namespace
+}  // namespace vantrel::link

@@ -1,0 +1,151 @@
+// The log text cut at its END line and turned into the bytes of the log file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "link/log_transfer.h"
+
+namespace vantrel::link {
+namespace {
+
+// The bytes that WriteLogLines puts into a file.
+std::string FileBytes(std::string logText, std::int32_t offsetHours) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  EXPECT_TRUE(WriteLogLines(logText, offsetHours, file));
+  EXPECT_TRUE(logText.empty());
+  std::string bytes;
+  std::rewind(file);
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    bytes.append(buffer, n);
+  }
+  std::fclose(file);
+  return bytes;
+}
+
+struct LinesCase {
+  const char* name;
+  std::string logText;
+  std::int32_t offsetHours;
+  std::string fileBytes;
+};
+
+TEST(LogLines, RecordsBecomeFileLines) {
+  const LinesCase cases[] = {
+      {"a record at 9 h", "86400,DI1 ON\r\n", 9, "2000/01/02 09:00:00 DI1 ON\r\n"},
+      {"a record at 0 h", "86400,DI1 ON\r\n", 0, "2000/01/02 00:00:00 DI1 ON\r\n"},
+      {"blanks around the fields, a comma in the text", "  86400 ,  alarm, DO2  \r\n", 0,
+       "2000/01/02 00:00:00 alarm, DO2\r\n"},
+      {"last line without CR LF", "5,x", 0, "2000/01/01 00:00:05 x\r\n"},
+      {"LOGGET and an empty line are skipped", "LOGGET\r\n\r\n7,a\r\n", 0,
+       "2000/01/01 00:00:07 a\r\n"},
+      {"empty time field", ",no time\r\n", 0, "2000/01/01 00:00:00 no time\r\n"},
+      {"time field -1", "-1,last\r\n", 0, "2136/02/07 06:28:15 last\r\n"},
+      {"time field of the last device time", "4294967295,last\r\n", 0,
+       "2136/02/07 06:28:15 last\r\n"},
+      {"time field above 2^31", "2147483648,x\r\n", 0, "2068/01/19 03:14:08 x\r\n"},
+      {"time field with trailing letters", "12ab,x\r\n", 0, "2000/01/01 00:00:12 x\r\n"},
+      {"time field that is not a number", "abc,x\r\n", 0, "2000/01/01 00:00:00 x\r\n"},
+      {"ideographic spaces are no white space", "3,\xE3\x80\x80text\xE3\x80\x80\r\n", 0,
+       "2000/01/01 00:00:03 \xE3\x80\x80text\xE3\x80\x80\r\n"},
+      {"the six white-space bytes are trimmed", "4,\t\v\f x y \r\f\v\t\r\n", 0,
+       "2000/01/01 00:00:04 x y\r\n"},
+      {"empty text", "4,  \t \r\n", 0, "2000/01/01 00:00:04 \r\n"},
+      {"nothing after the comma", "4,", 0, "2000/01/01 00:00:04 \r\n"},
+      {"lone CR and LF do not end a line", "1,a\rb\nc\r\n2,d\n3,e\r\n", 0,
+       "2000/01/01 00:00:01 a\rb\nc\r\n2000/01/01 00:00:02 d\n3,e\r\n"},
+      {"lines without a comma are skipped", "x\r\n1,a\r\nno comma\r\n\r\n2,b\r\n", 0,
+       "2000/01/01 00:00:01 a\r\n2000/01/01 00:00:02 b\r\n"},
+      {"bytes above ASCII pass unchanged", "1,\x83\x65\x83\x58\x83\x67 \xFF\x80\r\n", 0,
+       "2000/01/01 00:00:01 \x83\x65\x83\x58\x83\x67 \xFF\x80\r\n"},
+      {"offset across the year", "0,a\r\n86399,b\r\n", -1,
+       "1999/12/31 23:00:00 a\r\n2000/01/01 22:59:59 b\r\n"},
+      {"no records", "LOGGET\r\n\r\n", 0, ""},
+      {"nothing at all", "", 0, ""},
+  };
+  for (const LinesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FileBytes(c.logText, c.offsetHours), c.fileBytes);
+  }
+}
+
+TEST(LogLines, CutAtTheEndLineOnly) {
+  const struct {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"END\r\n", ""},
+      {"END\r\n5,a\r\n", ""},
+      {"5,a\r\nEND\r\n7,b\r\n", "5,a\r\n"},
+      {"5,a\r\nEND\r\n7,b\r\nEND\r\n", "5,a\r\n"},
+      // Text that ends in END is no END line.
+      {"5,BACKEND\r\n6,SEND\r\n7,WEEKEND\r\n", "5,BACKEND\r\n6,SEND\r\n7,WEEKEND\r\n"},
+      {"5,BACKEND\r\nEND\r\n", "5,BACKEND\r\n"},
+      {"5,a\nEND\r\n", "5,a\nEND\r\n"},  // a lone LF ends no line
+      {"5,a\r\nEND", "5,a\r\nEND"},      // END without its CR LF
+      {"5,a\r\nENDX\r\n", "5,a\r\nENDX\r\n"},
+      {"5,a\r\n", "5,a\r\n"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    std::string text = c.before;
+    CutLogText(text);
+    EXPECT_EQ(text, c.after);
+  }
+}
+
+TEST(LogLines, RecordsEndingInEndAreAllSaved) {
+  std::string text = "4,APPEND\r\n5,BACKEND\r\n6,SEND\r\n7,WEEKEND\r\n8,DI1 ON\r\n";
+  CutLogText(text);
+  EXPECT_EQ(FileBytes(text, 0),
+            "2000/01/01 00:00:04 APPEND\r\n"
+            "2000/01/01 00:00:05 BACKEND\r\n"
+            "2000/01/01 00:00:06 SEND\r\n"
+            "2000/01/01 00:00:07 WEEKEND\r\n"
+            "2000/01/01 00:00:08 DI1 ON\r\n");
+}
+
+TEST(LogLines, WriteFailureIsReported) {
+  // Unbuffered, the first line fails at once; buffered, only at the flush.
+  for (bool buffered : {false, true}) {
+    SCOPED_TRACE(buffered ? "buffered" : "unbuffered");
+    std::FILE* file = std::fopen("/dev/full", "wb");
+    ASSERT_NE(file, nullptr);
+    if (!buffered) {
+      std::setvbuf(file, nullptr, _IONBF, 0);
+    }
+    std::string text = "1,a\r\n2,b\r\n";
+    EXPECT_FALSE(WriteLogLines(text, 0, file));
+    EXPECT_TRUE(text.empty());
+    std::fclose(file);
+  }
+}
+
+TEST(LogLines, WritingStopsAtTheFailedLine) {
+  // Room for one line and a half: the second line fails, the third is not tried.
+  char memory[40] = {};
+  std::FILE* file = fmemopen(memory, sizeof memory, "wb");
+  ASSERT_NE(file, nullptr);
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  std::string text = "1,a\r\n2,b\r\n3,c\r\n";
+  EXPECT_FALSE(WriteLogLines(text, 0, file));
+  std::fclose(file);
+  EXPECT_EQ(std::string(memory, 23), "2000/01/01 00:00:01 a\r\n");
+  EXPECT_EQ(std::string(memory, sizeof memory).find("00:00:03"), std::string::npos);
+}
+
+TEST(LogLines, LogGetRequest) {
+  EXPECT_EQ(MakeLogGetRequest(0, 250), "LOGGET\r\n0,250\r\nEND\r\n\r\n");
+  EXPECT_EQ(MakeLogGetRequest(0, 0), "LOGGET\r\n0,0\r\nEND\r\n\r\n");
+  EXPECT_EQ(MakeLogGetRequest(0, -5), "LOGGET\r\n0,-5\r\nEND\r\n\r\n");
+  EXPECT_EQ(MakeLogGetRequest(-2147483647 - 1, 2147483647),
+            "LOGGET\r\n-2147483648,2147483647\r\nEND\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace vantrel::link
