@@ -123,7 +123,7 @@ void CVantrelDlg::FillAdapterList() {
 }
 
 void CVantrelDlg::FillPingLists() {
-  for (const char* entry : {"なし", "ON （復帰時OFF）", "OFF （復帰時ON）", "電源投入時に戻る"}) {
+  for (const char* entry : model::kPingActionEntries) {
     AddListEntry(id::kPingAction, entry);
   }
   AddListEntry(id::kPingTarget, "全DO");
