@@ -144,7 +144,8 @@ int CDialogWindow::RightLimitOf(const ControlSpec& spec, const ControlSpec* tabl
   const int left = spec.x;
   const int top = spec.y;
   const int bottom = spec.y + ShownHeight(spec);
-  int limit = 1 << 20;  // unbounded
+  constexpr int kUnbounded = 1 << 20;
+  int limit = kUnbounded;
   for (std::size_t i = 0; i < count; ++i) {
     const ControlSpec& other = table[i];
     if (&other == &spec || (other.style & kHidden)) {
@@ -161,7 +162,7 @@ int CDialogWindow::RightLimitOf(const ControlSpec& spec, const ControlSpec* tabl
       limit = std::min(limit, other.x);
     }
   }
-  return limit >= (1 << 20) ? limit : units_.ToPixelsX(limit);
+  return limit == kUnbounded ? limit : units_.ToPixelsX(limit);
 }
 
 void CDialogWindow::FitWidthToText(const CreatedControl& control) {

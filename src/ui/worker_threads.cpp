@@ -51,6 +51,9 @@ void WorkerThreads::JoinEnded() {
 }
 
 bool WorkerThreads::WaitForAll(std::chrono::milliseconds limit) {
+  if (workers_.empty()) {
+    return true;  // none started, or all let go by an earlier wait
+  }
   bool allEnded;
   {
     std::unique_lock<std::mutex> lock(shared_->mutex);
