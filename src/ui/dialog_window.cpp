@@ -29,9 +29,9 @@ namespace {
 constexpr int kClosedListHeight = 14;
 
 // The height a control takes on the window; a drop-down list's closed height.
-int ShownHeight(const ControlSpec& spec) {
-  return spec.kind == ControlKind::kDropDownList ? std::min(spec.height, kClosedListHeight)
-                                                 : spec.height;
+int ShownHeight(const ControlRow& row) {
+  return row.kind == ControlKind::kDropDownList ? std::min(row.height, kClosedListHeight)
+                                                : row.height;
 }
 
 QString FromUtf8(const std::string& text) {
@@ -113,15 +113,15 @@ CDialogWindow::~CDialogWindow() {
   qApp->removeEventFilter(this);
 }
 
-void CDialogWindow::CreateControls(const ControlSpec* table, std::size_t count, const QFont& font) {
+void CDialogWindow::CreateControls(const ControlRow* table, std::size_t count, const QFont& font) {
   setFont(font);
   units_ = DialogUnitsOf(font);
   QWidget* previousTabStop = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
-    const ControlSpec& spec = table[i];
-    QWidget* widget = CreateWidget(spec);
-    widget->setGeometry(units_.ToPixels(spec.x, spec.y, spec.width, ShownHeight(spec)));
-    if (spec.style & kTabStop) {
+    const ControlRow& row = table[i];
+    QWidget* widget = CreateWidget(row);
+    widget->setGeometry(units_.ToPixels(row.x, row.y, row.width, ShownHeight(row)));
+    if (row.style & kTabStop) {
       widget->setFocusPolicy(Qt::StrongFocus);
       if (previousTabStop != nullptr) {
         QWidget::setTabOrder(previousTabStop, widget);
@@ -130,25 +130,25 @@ void CDialogWindow::CreateControls(const ControlSpec* table, std::size_t count, 
     } else if (widget->focusPolicy() != Qt::NoFocus) {
       widget->setFocusPolicy(Qt::ClickFocus);
     }
-    widget->setVisible(!(spec.style & kHidden));
-    if (spec.id != kNoId) {
-      byId_[spec.id] = controls_.size();
+    widget->setVisible(!(row.style & kHidden));
+    if (row.id != kNoId) {
+      byId_[row.id] = controls_.size();
     }
-    controls_.push_back(CreatedControl{spec, widget, RightLimitOf(spec, table, count)});
+    controls_.push_back(CreatedControl{row, widget, RightLimitOf(row, table, count)});
     FitWidthToText(controls_.back());
   }
 }
 
-int CDialogWindow::RightLimitOf(const ControlSpec& spec, const ControlSpec* table,
+int CDialogWindow::RightLimitOf(const ControlRow& row, const ControlRow* table,
                                 std::size_t count) const {
-  const int left = spec.x;
-  const int top = spec.y;
-  const int bottom = spec.y + ShownHeight(spec);
+  const int left = row.x;
+  const int top = row.y;
+  const int bottom = row.y + ShownHeight(row);
   constexpr int kUnbounded = 1 << 20;
   int limit = kUnbounded;
   for (std::size_t i = 0; i < count; ++i) {
-    const ControlSpec& other = table[i];
-    if (&other == &spec || (other.style & kHidden)) {
+    const ControlRow& other = table[i];
+    if (&other == &row || (other.style & kHidden)) {
       continue;
     }
     int otherBottom = other.y + ShownHeight(other);
@@ -166,48 +166,48 @@ int CDialogWindow::RightLimitOf(const ControlSpec& spec, const ControlSpec* tabl
 }
 
 void CDialogWindow::FitWidthToText(const CreatedControl& control) {
-  const ControlSpec& spec = control.spec;
+  const ControlRow& row = control.row;
   int needed = 0;
-  if (spec.kind == ControlKind::kLabel && !(spec.style & (kCentre | kSunken))) {
+  if (row.kind == ControlKind::kLabel && !(row.style & (kCentre | kSunken))) {
     auto* label = static_cast<QLabel*>(control.widget);
     needed = label->fontMetrics().horizontalAdvance(label->text());
-  } else if (spec.kind == ControlKind::kCheckBox || spec.kind == ControlKind::kRadioButton) {
+  } else if (row.kind == ControlKind::kCheckBox || row.kind == ControlKind::kRadioButton) {
     needed = control.widget->sizeHint().width();
-  } else if (spec.kind == ControlKind::kDropDownList) {
+  } else if (row.kind == ControlKind::kDropDownList) {
     needed = WidthForEntries(*static_cast<QComboBox*>(control.widget));
   } else {
     return;
   }
-  QRect rect = units_.ToPixels(spec.x, spec.y, spec.width, ShownHeight(spec));
+  QRect rect = units_.ToPixels(row.x, row.y, row.width, ShownHeight(row));
   int width = std::max(rect.width(), std::min(needed, control.rightLimit - rect.x()));
   control.widget->resize(width, rect.height());
 }
 
-QWidget* CDialogWindow::CreateWidget(const ControlSpec& spec) {
-  QString text = QString::fromUtf8(spec.text);
-  int id = spec.id;
-  switch (spec.kind) {
+QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
+  QString text = QString::fromUtf8(row.text);
+  int id = row.id;
+  switch (row.kind) {
     case ControlKind::kLabel:
     case ControlKind::kDisplay: {
       auto* label = new QLabel(text, this);
       label->setTextFormat(Qt::PlainText);
-      label->setAlignment(LabelAlignment(spec.style));
-      if (spec.style & kSunken) {
+      label->setAlignment(LabelAlignment(row.style));
+      if (row.style & kSunken) {
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
       }
       return label;
     }
     case ControlKind::kEdit: {
-      if (spec.style & kMultiLine) {
+      if (row.style & kMultiLine) {
         auto* edit = new QPlainTextEdit(text, this);
-        edit->setReadOnly(spec.style & kReadOnly);
-        edit->setVerticalScrollBarPolicy((spec.style & kVerticalScroll) ? Qt::ScrollBarAlwaysOn
-                                                                        : Qt::ScrollBarAsNeeded);
+        edit->setReadOnly(row.style & kReadOnly);
+        edit->setVerticalScrollBarPolicy((row.style & kVerticalScroll) ? Qt::ScrollBarAlwaysOn
+                                                                       : Qt::ScrollBarAsNeeded);
         edit->setUndoRedoEnabled(false);
         return edit;
       }
       auto* edit = new QLineEdit(text, this);
-      edit->setReadOnly(spec.style & kReadOnly);
+      edit->setReadOnly(row.style & kReadOnly);
       return edit;
     }
     case ControlKind::kDropDownList: {
@@ -234,7 +234,7 @@ QWidget* CDialogWindow::CreateWidget(const ControlSpec& spec) {
     case ControlKind::kRadioButton: {
       auto* radio = new QRadioButton(text, this);
       radio->setAutoExclusive(false);
-      if ((spec.style & kGroupStart) || radioGroup_ == nullptr) {
+      if ((row.style & kGroupStart) || radioGroup_ == nullptr) {
         radioGroup_ = new QButtonGroup(this);
         radioGroup_->setExclusive(true);
       }
@@ -350,7 +350,7 @@ int CDialogWindow::AddListEntry(int id, const std::string& text, int data) {
   QString entry = FromUtf8(text);
   int position = list->count();
   auto found = byId_.find(id);
-  if (found != byId_.end() && (controls_[found->second].spec.style & kSorted)) {
+  if (found != byId_.end() && (controls_[found->second].row.style & kSorted)) {
     position = 0;
     while (position < list->count() &&
            QString::compare(list->itemText(position), entry, Qt::CaseInsensitive) <= 0) {
@@ -468,14 +468,14 @@ bool CDialogWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;  // Enter neither presses a button nor closes the window
       }
       const CreatedControl* control = FindCreated(watched);
-      if (control != nullptr && (control->spec.style & kDigitsOnly) && IsTypedNonDigit(*key)) {
+      if (control != nullptr && (control->row.style & kDigitsOnly) && IsTypedNonDigit(*key)) {
         return true;
       }
       break;
     }
     case QEvent::InputMethod: {
       const CreatedControl* control = FindCreated(watched);
-      if (control != nullptr && (control->spec.style & kDigitsOnly) &&
+      if (control != nullptr && (control->row.style & kDigitsOnly) &&
           !IsDigitsOnly(static_cast<QInputMethodEvent*>(event)->commitString())) {
         return true;
       }
@@ -483,10 +483,10 @@ bool CDialogWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusOut: {
       const CreatedControl* control = FindCreated(watched);
-      if (control != nullptr && control->spec.kind == ControlKind::kEdit &&
-          control->spec.id != kNoId &&
+      if (control != nullptr && control->row.kind == ControlKind::kEdit &&
+          control->row.id != kNoId &&
           static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-        OnCommand(control->spec.id, Notification::kKillFocus);
+        OnCommand(control->row.id, Notification::kKillFocus);
       }
       break;
     }

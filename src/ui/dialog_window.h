@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/control_spec.h"
+#include "ui/control_row.h"
 #include "ui/dialog_units.h"
 #include "ui/message_box.h"
 #include "ui/message_mailbox.h"
@@ -29,11 +29,11 @@ enum class Notification {
 };
 
 struct CreatedControl {
-  ControlSpec spec;
+  ControlRow row;
   QWidget* widget;
-  // Labels, check boxes and radio buttons grow to the width their text
-  // needs, up to here (pixels from the window's left edge): the next control
-  // on their right, or the frame of the group box around them.
+  // Labels, check boxes, radio buttons and drop-down lists grow to the width
+  // their text needs, up to here (pixels from the window's left edge): the
+  // next control on their right, or the frame of the group box around them.
   int rightLimit;
 };
 
@@ -46,7 +46,7 @@ class CDialogWindow : public QDialog {
 
   // Creates the controls of the table in its order, which is also the tab
   // order, with the font and its dialog units.
-  void CreateControls(const ControlSpec* table, std::size_t count, const QFont& font);
+  void CreateControls(const ControlRow* table, std::size_t count, const QFont& font);
   // Sets the size of the window's inside in dialog units.
   void SetClientSizeInUnits(int width, int height);
 
@@ -108,8 +108,8 @@ class CDialogWindow : public QDialog {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  QWidget* CreateWidget(const ControlSpec& spec);
-  int RightLimitOf(const ControlSpec& spec, const ControlSpec* table, std::size_t count) const;
+  QWidget* CreateWidget(const ControlRow& row);
+  int RightLimitOf(const ControlRow& row, const ControlRow* table, std::size_t count) const;
   void FitWidthToText(const CreatedControl& control);
   const CreatedControl* FindCreated(const QObject* object) const;
   bool BelongsToThisWindow(const QObject* object) const;

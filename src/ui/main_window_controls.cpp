@@ -6,7 +6,7 @@ namespace vantrel::ui {
 
 using enum ControlKind;
 
-const ControlSpec kMainWindowControls[] = {
+const ControlRow kMainWindowControls[] = {
     {kNoId, kLabel, "ネットワークデバイス選択 :", 5, 5, 70, 8, kNoStyle},
     {1028, kDropDownList, "", 5, 15, 330, 30, kTabStop | kSorted},
     {kNoId, kLabel, "IPアドレス :", 5, 40, 31, 8, kNoStyle},

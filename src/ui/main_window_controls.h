@@ -3,11 +3,11 @@
 
 #include <cstddef>
 
-#include "ui/control_spec.h"
+#include "ui/control_row.h"
 
 namespace vantrel::ui {
 
-extern const ControlSpec kMainWindowControls[];
+extern const ControlRow kMainWindowControls[];
 extern const std::size_t kMainWindowControlCount;
 
 // The size of the window's inside in dialog units, before the trace pane is

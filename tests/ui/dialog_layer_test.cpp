@@ -18,7 +18,7 @@
 namespace vantrel::ui {
 namespace {
 
-const ControlSpec kControls[] = {
+const ControlRow kControls[] = {
     {100, ControlKind::kEdit, "", 5, 5, 60, 14, kTabStop},
     {101, ControlKind::kLabel, "ラベル", 5, 25, 60, 8, kNoStyle},
 };

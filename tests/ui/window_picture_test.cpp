@@ -77,7 +77,7 @@ std::vector<std::string> CutTexts(CVantrelDlg& window) {
 std::vector<std::string> Overlaps(CVantrelDlg& window) {
   std::vector<const CreatedControl*> shown;
   for (const CreatedControl& control : window.Controls()) {
-    if (control.widget->isVisible() && control.spec.kind != ControlKind::kGroupBox) {
+    if (control.widget->isVisible() && control.row.kind != ControlKind::kGroupBox) {
       shown.push_back(&control);
     }
   }
@@ -85,8 +85,8 @@ std::vector<std::string> Overlaps(CVantrelDlg& window) {
   for (std::size_t i = 0; i < shown.size(); ++i) {
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
       if (shown[i]->widget->geometry().intersects(shown[j]->widget->geometry())) {
-        overlaps.push_back(std::to_string(shown[i]->spec.id) + "/" +
-                           std::to_string(shown[j]->spec.id));
+        overlaps.push_back(std::to_string(shown[i]->row.id) + "/" +
+                           std::to_string(shown[j]->row.id));
       }
     }
   }

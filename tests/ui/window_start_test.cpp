@@ -206,7 +206,7 @@ TEST(MainWindowLayout, EveryControlHasItsIdKindTextAndPlace) {
     const ExpectedControl& expected = kExpected[i];
     QWidget* widget = controls[i].widget;
     SCOPED_TRACE(::testing::Message() << "control " << i << " (ID " << expected.id << ")");
-    EXPECT_EQ(controls[i].spec.id, expected.id);
+    EXPECT_EQ(controls[i].row.id, expected.id);
     if (expected.id != kNoId) {
       EXPECT_EQ(window.Control(expected.id), widget);
     }
@@ -229,7 +229,7 @@ TEST(MainWindowLayout, EveryControlHasItsIdKindTextAndPlace) {
     } else {
       EXPECT_EQ(widget->height(), place.height());
     }
-    EXPECT_EQ(controls[i].spec.style & kHidden ? true : false, expected.hidden);
+    EXPECT_EQ(controls[i].row.style & kHidden ? true : false, expected.hidden);
     bool tabStop = (widget->focusPolicy() & Qt::TabFocus) != 0;
     EXPECT_EQ(tabStop, IsTabStop(expected.kind, expected.text));
   }

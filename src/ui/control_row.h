@@ -37,7 +37,7 @@ enum ControlStyle : unsigned {
 // The ID of a control that has none.
 inline constexpr int kNoId = -1;
 
-struct ControlSpec {
+struct ControlRow {
   int id;  // kNoId for a control without an ID
   ControlKind kind;
   const char* text;  // UTF-8; empty for none
