@@ -1,0 +1,22 @@
+// The program's own version, as the build stamps it, and its status text.
+#pragma once
+
+#include <string>
+
+namespace vantrel::platform {
+
+struct VersionNumbers {
+  int major = 0;
+  int minor = 0;
+  int build = 0;
+  int revision = 0;
+};
+
+// The version the build stamped into the program (1.0.0.0 for this release).
+VersionNumbers ProgramVersion();
+
+// "Version %d.%d%d%d" when the revision is not 0, else "Version %d.%d%d":
+// 1.2.3.4 gives "Version 1.234", 1.0.0.0 gives "Version 1.00".
+std::string VersionText(const VersionNumbers& version);
+
+}  // namespace vantrel::platform

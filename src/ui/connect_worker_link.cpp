@@ -1,0 +1,50 @@
+#include "ui/connect_worker_link.h"
+
+#include <utility>
+
+#include "link/connect_sequence.h"
+#include "model/apply_param.h"
+
+namespace vantrel::ui {
+
+ConnectWorkerLink::ConnectWorkerLink(std::shared_ptr<WindowLink> window, model::ParamBlock block)
+    : window_(std::move(window)), block_(std::move(block)) {}
+
+void ConnectWorkerLink::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
+  std::unique_ptr<MessagePayload> payload;
+  if (block_) {
+    // The sequence posts exactly one result, its last act: the block goes with it.
+    payload = std::make_unique<PayloadOf<model::ParamBlock>>(std::move(*block_));
+    block_.reset();
+  }
+  window_->Mailbox().Post(message, wParam, lParam, std::move(payload));
+}
+
+void ConnectWorkerLink::PostMessageWithText(unsigned message, std::intptr_t wParam,
+                                            std::intptr_t lParam, std::string text) {
+  window_->PostMessageWithText(message, wParam, lParam, std::move(text));
+}
+
+void ConnectWorkerLink::AppendTrace(std::string_view text) {
+  window_->AppendTrace(text);
+}
+
+void ConnectWorkerLink::ClearTrace() {
+  window_->ClearTrace();
+}
+
+std::string ConnectWorkerLink::DeviceAddress() const {
+  return window_->DeviceAddress();
+}
+
+link::CurrentSocket& ConnectWorkerLink::SocketRecord() {
+  return window_->SocketRecord();
+}
+
+void RunConnectWorker(std::shared_ptr<WindowLink> window, model::ParamBlock block) {
+  ConnectWorkerLink context(std::move(window), std::move(block));
+  link::NewOldState newOldState = -1;
+  link::ConnectWorker(context, model::MakeParamApplier(context.Block(), newOldState), newOldState);
+}
+
+}  // namespace vantrel::ui

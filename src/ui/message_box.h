@@ -1,0 +1,32 @@
+// Message boxes owned by a window, shown through a presenter that tests can
+// replace with one that records the texts and answers by itself.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+namespace vantrel::ui {
+
+enum class MessageButtons { kOk, kOkCancel, kYesNo };
+enum class MessageAnswer { kOk, kCancel, kYes, kNo };
+
+class MessagePresenter {
+ public:
+  virtual ~MessagePresenter() = default;
+  // Shows a modal message box owned by owner, without an icon, and returns
+  // the button chosen. Texts are UTF-8; "\r\n" is a line break.
+  virtual MessageAnswer Show(QWidget* owner, const std::string& caption, const std::string& text,
+                             MessageButtons buttons) = 0;
+};
+
+// The real message box.
+class QtMessagePresenter : public MessagePresenter {
+ public:
+  MessageAnswer Show(QWidget* owner, const std::string& caption, const std::string& text,
+                     MessageButtons buttons) override;
+};
+
+// The application's name: the executable's file name without its extension.
+std::string ApplicationName();
+
+}  // namespace vantrel::ui

@@ -1,0 +1,43 @@
+#include "ui/vantrel_app.h"
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "platform/socket.h"
+#include "ui/dialog_fonts.h"
+#include "ui/vantrel_dlg.h"
+
+namespace vantrel::ui {
+
+int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
+  // The window reads the command line as given, before Qt takes its own
+  // options out of it.
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.emplace_back(argv[i]);
+  }
+
+  QApplication application(argc, argv);
+  if (!platform::StartSocketLibrary()) {
+    return 0;
+  }
+  // The settings-store name. The program itself reads and writes no settings.
+  QCoreApplication::setOrganizationName(
+      QStringLiteral("アプリケーション ウィザードで生成されたローカル アプリケーション"));
+  QApplication::setFont(DialogFont());  // message boxes show Japanese texts too
+
+  DialogEnvironment environment;
+  environment.arguments = std::move(arguments);
+  environment.messages = hooks.messages;
+  CVantrelDlg window(std::move(environment));
+  if (hooks.windowCreated) {
+    hooks.windowCreated(window);
+  }
+  if (window.OnInitDialog()) {
+    window.exec();  // its result is not looked at
+  }
+  return 0;
+}
+
+}  // namespace vantrel::ui

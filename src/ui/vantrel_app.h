@@ -1,0 +1,26 @@
+// The application: starts the socket library, runs the main window modally
+// until it is closed, and ends the program.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "ui/message_box.h"
+
+namespace vantrel::ui {
+
+class CVantrelDlg;
+
+class CVantrelApp {
+ public:
+  // What a front end that drives the window may add (the demo's screenshot).
+  struct Hooks {
+    std::shared_ptr<MessagePresenter> messages;       // replaces the message boxes
+    std::function<void(CVantrelDlg&)> windowCreated;  // before the initialisation
+  };
+
+  // Returns the program's exit status.
+  int Run(int& argc, char** argv, const Hooks& hooks = {});
+};
+
+}  // namespace vantrel::ui

@@ -1,0 +1,251 @@
+// The main window: construction, initialisation and the routing of events.
+#include "ui/vantrel_dlg.h"
+
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTextCursor>
+
+#include "link/messages.h"
+#include "platform/local_time.h"
+#include "platform/version.h"
+#include "ui/app_icon.h"
+#include "ui/control_ids.h"
+#include "ui/dialog_fonts.h"
+#include "ui/main_window_controls.h"
+#include "ui/second_alignment.h"
+#include "ui/start_options.h"
+
+namespace vantrel::ui {
+
+namespace {
+
+constexpr int kClockTimer = 1;
+constexpr int kClockTimerPeriodMs = 1000;
+
+constexpr char kNoAdapterText[] =
+    "ネットワークデバイスが見つかりません。\r\nLANケーブルやパソコンのWi-"
+    "Fi設定などを確認してください";
+
+// The width taken off besides the trace pane when it is hidden, in pixels.
+constexpr int kTracePaneMargin = 10;
+
+DialogEnvironment WithDefaults(DialogEnvironment environment) {
+  if (!environment.enumerateAdapters) {
+    environment.enumerateAdapters = [](hostnet::AdapterList& list) {
+      hostnet::EnumerateAdapters(list);
+    };
+  }
+  if (!environment.messages) {
+    environment.messages = std::make_shared<QtMessagePresenter>();
+  }
+  if (!environment.saveFiles) {
+    environment.saveFiles = std::make_shared<QtSaveFilePresenter>();
+  }
+  if (!environment.waitForNextSecond) {
+    environment.waitForNextSecond = WaitForNextLocalSecond;
+  }
+  return environment;
+}
+
+}  // namespace
+
+CVantrelDlg::CVantrelDlg(DialogEnvironment environment)
+    : environment_(WithDefaults(std::move(environment))),
+      icon_(MakeApplicationIcon()),
+      versionText_(platform::VersionText(platform::ProgramVersion())),
+      link_(std::make_shared<WindowLink>(Mailbox())) {
+  SetMessagePresenter(environment_.messages);
+  setWindowTitle(QStringLiteral("Vantrel"));
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  CreateControls(kMainWindowControls, kMainWindowControlCount, DialogFont());
+  SetClientSizeInUnits(kMainWindowWidth, kMainWindowHeight);
+}
+
+CVantrelDlg::~CVantrelDlg() {
+  // From here on the workers' messages are dropped. An exchange still
+  // reading from the device ends now (as a receive failure nobody sees);
+  // the rest end within their own time-outs.
+  Mailbox()->ClearTarget();
+  link_->SocketRecord().EndRecordedConnection();
+  workers_.WaitForAll(WorkerThreads::kExitWait);
+}
+
+bool CVantrelDlg::OnInitDialog() {
+  setWindowIcon(icon_);
+
+  clockFont_ = ClockFont();
+  Control(id::kDeviceClock)->setFont(clockFont_);
+  Control(id::kPcClock)->setFont(clockFont_);
+
+  auto* busyBar = ControlAs<QProgressBar>(id::kBusyBar);
+  busyBar->setRange(0, 0);  // the marquee: a bar without a range runs by itself
+  busyBar->hide();
+
+  SetControlText(id::kStatusLine, versionText_);
+
+  environment_.enumerateAdapters(adapters_);
+  if (adapters_.count <= 0) {
+    MessageBox(kNoAdapterText);
+    done(-1);
+    return false;
+  }
+  FillAdapterList();
+
+  offsetHours_ = -platform::StandardTimeBiasMinutes() / 60;
+  SetControlText(id::kOffset, FormatText("%+d", offsetHours_));
+
+  deviceClock_.timeBase = 0;
+
+  environment_.waitForNextSecond();
+  SetTimer(kClockTimer, kClockTimerPeriodMs);
+
+  FillPingLists();
+
+  isConnected_ = false;
+  ApplyConnectionLayout();
+
+  ProcessCommandLine();
+
+  HideTracePane();
+  Control(id::kAddress)->setFocus();
+  CentreOnScreen();
+  return true;
+}
+
+void CVantrelDlg::FillAdapterList() {
+  for (int i = 0; i < adapters_.count && i < hostnet::MAX_ADAPTERS; ++i) {
+    AddListEntry(id::kAdapterList, hostnet::AdapterEntryText(adapters_.entries[i]), i);
+  }
+  SelectListEntry(id::kAdapterList, 0);
+}
+
+void CVantrelDlg::FillPingLists() {
+  for (const char* entry : model::kPingActionEntries) {
+    AddListEntry(id::kPingAction, entry);
+  }
+  AddListEntry(id::kPingTarget, "全DO");
+  for (int i = 1; i <= 4; ++i) {
+    AddListEntry(id::kPingTarget, FormatText("DO%d", i));
+  }
+  SelectListEntry(id::kPingAction, 0);
+  SelectListEntry(id::kPingTarget, 0);
+}
+
+void CVantrelDlg::ProcessCommandLine() {
+  StartOptions options = ParseStartOptions(environment_.arguments);
+  for (const std::string& address : options.adapterAddresses) {
+    int entry = hostnet::SelectAdapterByAddress(adapters_, address);
+    if (entry < 0) {
+      continue;  // no match: the selection stays
+    }
+    for (int i = 0; i < ListCount(id::kAdapterList); ++i) {
+      if (ListEntryData(id::kAdapterList, i) == entry) {
+        SelectListEntry(id::kAdapterList, i);
+        break;
+      }
+    }
+  }
+  if (options.address) {
+    SetControlText(id::kAddress, *options.address);
+    OnConnectButton();
+  }
+}
+
+void CVantrelDlg::HideTracePane() {
+  QWidget* pane = Control(id::kTrace);
+  pane->hide();
+  // The window keeps its left edge, top and height and loses the pane's
+  // width and the margin beside it, for good.
+  setFixedSize(width() - pane->width() - kTracePaneMargin, height());
+}
+
+void CVantrelDlg::CentreOnScreen() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) {
+    return;
+  }
+  QRect area = screen->availableGeometry();
+  move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+std::string CVantrelDlg::TracePaneText() {
+  SyncTracePane();
+  return ControlText(id::kTrace);
+}
+
+void CVantrelDlg::SyncTracePane() {
+  std::string text;
+  bool replaceAll = false;
+  if (!link_->Trace().Pending(traceShownClears_, traceShownLength_, text, replaceAll)) {
+    return;
+  }
+  auto* pane = ControlAs<QPlainTextEdit>(id::kTrace);
+  QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (replaceAll) {
+    pane->setPlainText(shown);
+  } else {
+    QTextCursor cursor = pane->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(shown);
+    pane->setTextCursor(cursor);
+  }
+  pane->ensureCursorVisible();
+}
+
+const std::vector<CVantrelDlg::MessageRoute>& CVantrelDlg::MessageRoutes() {
+  static const std::vector<MessageRoute> routes = {
+      {link::WM_LINK_CONNECTED, &CVantrelDlg::OnLinkConnected},
+      {link::WM_LINK_CONNECT_FAILED, &CVantrelDlg::OnLinkConnectFailed},
+      {link::WM_LINK_BASIC_MODE, &CVantrelDlg::OnLinkBasicMode},
+      {link::WM_BUSY_BEGIN, &CVantrelDlg::OnBusyBegin},
+      {link::WM_BUSY_END, &CVantrelDlg::OnBusyEnd},
+      {link::WM_CLOCK_READ_DONE, &CVantrelDlg::OnClockReadDone},
+      {link::WM_EXCHANGE_FAILED, &CVantrelDlg::OnExchangeFailed},
+  };
+  return routes;
+}
+
+const std::vector<CVantrelDlg::CommandRoute>& CVantrelDlg::CommandRoutes() {
+  static const std::vector<CommandRoute> routes = [] {
+    std::vector<CommandRoute> table = {
+        {id::kConnect, Notification::kClicked, &CVantrelDlg::OnConnectClicked},
+    };
+    for (const id::LinkRowIds& row : id::kLinkRows) {
+      for (int control : {row.check, row.continuous, row.timed}) {
+        table.push_back({control, Notification::kClicked, &CVantrelDlg::OnLinkRowClicked});
+      }
+    }
+    return table;
+  }();
+  return routes;
+}
+
+void CVantrelDlg::OnCommand(int id, Notification notification) {
+  for (const CommandRoute& route : CommandRoutes()) {
+    if (route.id == id && route.notification == notification) {
+      (this->*route.handler)(id);
+      return;
+    }
+  }
+}
+
+void CVantrelDlg::OnPostedMessage(PostedMessageEvent& event) {
+  // Trace lines written before the message was posted show first.
+  SyncTracePane();
+  for (const MessageRoute& route : MessageRoutes()) {
+    if (route.message == event.message) {
+      (this->*route.handler)(event.wParam, event.lParam, event.payload.get());
+      return;
+    }
+  }
+}
+
+int CVantrelDlg::OnClockReadDone(std::intptr_t, std::intptr_t, MessagePayload*) {
+  return 0;  // the reading is in place already; nothing to do
+}
+
+}  // namespace vantrel::ui

@@ -1,0 +1,438 @@
+// Connects through the real connect button against the simulated device on
+// a loopback address of the test's own, and checks what the operator sees.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "devsim_runner.h"
+#include "link/exchange.h"
+#include "link/messages.h"
+#include "scripted_peer.h"
+#include "test_addresses.h"
+#include "ui/control_ids.h"
+#include "window_fixture.h"
+
+namespace vantrel::ui {
+namespace {
+
+using testing::WaitFor;
+using testing::WindowUnderTest;
+
+// The controls of each group that the connected layout shows.
+const std::vector<int> kClockGroup = {id::kClockGroup,       id::kOffsetLabel, id::kPcClockLabel,
+                                      id::kDeviceClockLabel, id::kOffset,      id::kPcClock,
+                                      id::kDeviceClock,      id::kSyncClock};
+const std::vector<int> kNtpGroup = {id::kNtpGroup, 1082, 1083, 1084, 1045, 1046, 1047};
+const std::vector<int> kBuzzerGroup = {id::kLinkGroup, id::kBuzzerGroup, id::kBuzzerTest};
+const std::vector<int> kPingGroup = {id::kPingGroup, 1072, 1073, 1074, 1075, 1076,
+                                     1077,           1078, 1079, 1080, 1033, 1034,
+                                     1035,           1036, 1037, 1038, 1039, id::kPingAction,
+                                     id::kPingTarget};
+const std::vector<int> kLogGroup = {id::kLogGroup, id::kLogCountText, id::kLogFetch,
+                                    id::kLogDelete};
+
+std::vector<int> Hidden(WindowUnderTest& fixture, const std::vector<int>& ids) {
+  std::vector<int> hidden;
+  for (int control : ids) {
+    if (!fixture.Visible(control)) {
+      hidden.push_back(control);
+    }
+  }
+  return hidden;
+}
+
+std::vector<int> Shown(WindowUnderTest& fixture, const std::vector<int>& ids) {
+  std::vector<int> shown;
+  for (int control : ids) {
+    if (fixture.Visible(control)) {
+      shown.push_back(control);
+    }
+  }
+  return shown;
+}
+
+std::vector<std::string> Entries(CVantrelDlg& window, int list) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < window.ListCount(list); ++i) {
+    texts.push_back(window.ListEntryText(list, i));
+  }
+  return texts;
+}
+
+void ExpectDisconnectedLayout(WindowUnderTest& fixture) {
+  // The busy indicator goes with the WM_BUSY_END that the result's handler posted.
+  EXPECT_TRUE(WaitFor([&] { return !fixture.Visible(id::kBusyBar); }));
+  EXPECT_TRUE(fixture.Visible(id::kStatusLine));
+  EXPECT_FALSE(fixture.window().IsConnected());
+  EXPECT_EQ(fixture.Text(id::kConnect), "接続");
+  EXPECT_TRUE(fixture.Enabled(id::kConnect));
+  EXPECT_EQ(fixture.Text(id::kConnectionStatus), "");
+  EXPECT_TRUE(fixture.Enabled(id::kAddress));
+  EXPECT_TRUE(fixture.Enabled(id::kAdapterList));
+  EXPECT_FALSE(fixture.Enabled(id::kWriteSettings));
+  for (const auto* group : {&kClockGroup, &kNtpGroup, &kBuzzerGroup, &kPingGroup, &kLogGroup}) {
+    EXPECT_EQ(Shown(fixture, *group), std::vector<int>{});
+  }
+  for (const id::LinkRowIds& row : id::kLinkRows) {
+    EXPECT_FALSE(fixture.Visible(row.check));
+    EXPECT_FALSE(fixture.window().IsChecked(row.check));
+    EXPECT_TRUE(fixture.window().IsChecked(row.continuous));
+    EXPECT_FALSE(fixture.Enabled(row.seconds));
+  }
+  EXPECT_TRUE(fixture.window().LogText().empty());
+}
+
+TEST(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
+  const std::string address = TestAddress(kConnectModel24);
+  test::DevsimRunner device;
+  ASSERT_TRUE(device.Start(address)) << device.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  CVantrelDlg& window = fixture.window();
+  ASSERT_TRUE(fixture.ConnectTo(address));
+
+  EXPECT_TRUE(fixture.messages().shown.empty());
+  EXPECT_TRUE(window.IsConnected());
+  EXPECT_EQ(fixture.Text(id::kConnect), "切断");
+  EXPECT_TRUE(fixture.Enabled(id::kConnect));
+  EXPECT_EQ(fixture.Text(id::kConnectionStatus), "接続中 : KV-401 シリーズ");
+  EXPECT_FALSE(fixture.Enabled(id::kAddress));
+  EXPECT_FALSE(fixture.Enabled(id::kAdapterList));
+  EXPECT_TRUE(fixture.Enabled(id::kWriteSettings));
+  EXPECT_TRUE(WaitFor([&] { return !fixture.Visible(id::kBusyBar); }));
+  EXPECT_TRUE(fixture.Visible(id::kStatusLine));
+  EXPECT_EQ(window.Block().modelIndex, 24);
+  EXPECT_EQ(window.Block().capabilities, 7u);
+
+  // Every group the device reported, and the log group for its LOGMAX.
+  for (const auto* group : {&kClockGroup, &kNtpGroup, &kBuzzerGroup, &kPingGroup, &kLogGroup}) {
+    EXPECT_EQ(Hidden(fixture, *group), std::vector<int>{});
+  }
+  EXPECT_EQ(fixture.Text(id::kLogCountText), "ログ数 : 40");
+  EXPECT_EQ(fixture.Text(id::kLogOffset), "0");
+  EXPECT_EQ(fixture.Text(id::kLogFetchCount), "40");
+
+  // Five rows with the model's labels; the other three stay hidden.
+  const char* labels[] = {"DI1", "DI2", "DO1", "DO2", "PINGエラー"};
+  for (int row = 0; row < 8; ++row) {
+    const id::LinkRowIds& ids = id::kLinkRows[row];
+    bool used = row < 5;
+    for (int control : {ids.check, ids.continuous, ids.timed, ids.seconds}) {
+      EXPECT_EQ(fixture.Visible(control), used) << "row " << row << " control " << control;
+    }
+    if (used) {
+      EXPECT_EQ(fixture.Text(ids.check), labels[row]);
+      EXPECT_TRUE(fixture.Enabled(ids.check));
+    }
+  }
+
+  // The controls show what the device's pairs put in the block: row 1 is
+  // linked for a set time, row 2 is not linked.
+  EXPECT_TRUE(window.IsChecked(id::kLinkRows[1].check));
+  EXPECT_TRUE(window.IsChecked(id::kLinkRows[1].timed));
+  EXPECT_EQ(fixture.Text(id::kLinkRows[1].seconds), "2.5");
+  EXPECT_TRUE(fixture.Enabled(id::kLinkRows[1].seconds));
+  EXPECT_FALSE(window.IsChecked(id::kLinkRows[2].check));
+  EXPECT_FALSE(fixture.Enabled(id::kLinkRows[2].continuous));
+  EXPECT_EQ(fixture.Text(id::kPingHost1), "192.168.0.1");
+  EXPECT_EQ(fixture.Text(id::kPingTimeout), "1.5");
+  EXPECT_EQ(fixture.Text(id::kPingInterval), "60.0");
+  EXPECT_EQ(window.ListSelection(id::kPingAction), 1);
+  EXPECT_EQ(Entries(window, id::kPingTarget), (std::vector<std::string>{"全DO", "DO1", "DO2"}));
+  EXPECT_EQ(window.ListSelection(id::kPingTarget), 0);
+  EXPECT_TRUE(fixture.Enabled(id::kPingAction));
+  EXPECT_TRUE(fixture.Enabled(id::kPingTarget));
+  EXPECT_EQ(fixture.Text(id::kNtpServer1), "ntp.example");
+  EXPECT_NE(window.TracePaneText().find("MODEL : 24"), std::string::npos);
+
+  // The device reported NTP keys: its clock was read after the connect.
+  EXPECT_NE(window.DeviceClockReading().timeBase, 0u);
+
+  fixture.ClickConnect();
+  ExpectDisconnectedLayout(fixture);
+  EXPECT_EQ(window.DeviceClockReading().timeBase, 0u);
+  EXPECT_TRUE(fixture.messages().shown.empty());
+  EXPECT_EQ(window.Workers().Running(), 0);
+}
+
+TEST(ConnectFlow, ModelWithoutOutputsDisablesBothPingLists) {
+  const std::string address = TestAddress(kNoOutputsModel);
+  test::DevsimRunner device;
+  ASSERT_TRUE(device.Start(address, {"--model", "2"})) << device.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  CVantrelDlg& window = fixture.window();
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  ASSERT_TRUE(window.IsConnected());
+
+  EXPECT_EQ(fixture.Text(id::kConnectionStatus), "接続中 : KV-203 シリーズ");
+  // The device reported action 1; a model without outputs shows "なし".
+  EXPECT_EQ(window.ListSelection(id::kPingAction), 0);
+  EXPECT_EQ(window.ListEntryText(id::kPingAction, 0), "なし");
+  EXPECT_FALSE(fixture.Enabled(id::kPingAction));
+  EXPECT_FALSE(fixture.Enabled(id::kPingTarget));
+  EXPECT_EQ(Entries(window, id::kPingTarget), std::vector<std::string>{"全DO"});
+  for (int row = 0; row < 8; ++row) {
+    EXPECT_EQ(fixture.Visible(id::kLinkRows[row].check), row < 7);
+    if (row < 7) {
+      EXPECT_EQ(fixture.Text(id::kLinkRows[row].check), "DI" + std::to_string(row + 1));
+    }
+  }
+}
+
+TEST(ConnectFlow, DeviceWithoutNtpKeysShowsNoClockAndReadsNoTime) {
+  const std::string address = TestAddress(kNoNtp);
+  test::DevsimRunner device;
+  ASSERT_TRUE(device.Start(address, {"--groups", "buzzer,ping"})) << device.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  ASSERT_TRUE(fixture.window().IsConnected());
+  EXPECT_EQ(Shown(fixture, kClockGroup), std::vector<int>{});
+  EXPECT_EQ(Shown(fixture, kNtpGroup), std::vector<int>{});
+  EXPECT_EQ(Hidden(fixture, kPingGroup), std::vector<int>{});
+  EXPECT_EQ(fixture.window().DeviceClockReading().timeBase, 0u);
+}
+
+struct FailureCase {
+  const char* name;
+  std::string address;
+  std::vector<std::string>
+      deviceArgs;  // empty: no device; {"silent"}: a listener that never answers
+  const char* message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ConnectFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ConnectFailureTest, ShowsBothNumbersThenTheDisconnectedLayout) {
+  const FailureCase& c = GetParam();
+  test::DevsimRunner device;
+  std::unique_ptr<vantrel::testing::SilentListener> silent;
+  if (c.deviceArgs == std::vector<std::string>{"silent"}) {
+    silent = std::make_unique<vantrel::testing::SilentListener>(c.address);
+    ASSERT_TRUE(silent->Ready());
+  } else if (!c.deviceArgs.empty()) {
+    ASSERT_TRUE(device.Start(c.address, c.deviceArgs)) << device.failure();
+  }
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  // The box comes before the layout changes: the button is still disabled then.
+  bool buttonEnabledAtBox = true;
+  fixture.messages().whileShown = [&] { buttonEnabledAtBox = fixture.Enabled(id::kConnect); };
+  ASSERT_TRUE(fixture.ConnectTo(c.address));
+
+  EXPECT_EQ(fixture.messages().Texts(), std::vector<std::string>{c.message});
+  EXPECT_EQ(fixture.messages().shown[0].caption, ApplicationName());
+  EXPECT_EQ(fixture.messages().shown[0].buttons, MessageButtons::kOk);
+  EXPECT_FALSE(buttonEnabledAtBox);
+  ExpectDisconnectedLayout(fixture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ConnectFailureTest,
+    ::testing::Values(
+        FailureCase{"AddressDoesNotResolve", "nosuchhost.invalid", {}, "接続エラー : 2: -1"},
+        FailureCase{"Refused", TestAddress(kRefused), {}, "接続エラー : 3: 10061"},
+        FailureCase{"NoAnswer", TestAddress(kNoAnswer), {"silent"}, "接続エラー : 3: 10060"},
+        FailureCase{"ClosedBeforeTheEndMark",
+                    TestAddress(kCloseEarly),
+                    {"--fault", "close-early", "--fault-on", "GETPARAM"},
+                    "接続エラー : 4: 1"},
+        FailureCase{
+            "UnknownModel", TestAddress(kUnknownModel), {"--model", "48"}, "接続エラー : 5: 0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConnectFlow, UnknownModelHidesTheLogGroupItsCountHadShown) {
+  const std::string address = TestAddress(kUnknownModel);
+  test::DevsimRunner device;
+  ASSERT_TRUE(device.Start(address, {"--model", "48"})) << device.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  bool logShownAtBox = false;
+  fixture.messages().whileShown = [&] { logShownAtBox = fixture.Visible(id::kLogGroup); };
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  // LOGMAX came before the rejected MODEL: shown, then hidden by the layout.
+  EXPECT_TRUE(logShownAtBox);
+  EXPECT_EQ(fixture.Text(id::kLogCountText), "ログ数 : 40");
+  EXPECT_FALSE(fixture.Visible(id::kLogGroup));
+  EXPECT_EQ(fixture.window().Block().modelIndex, 48);
+}
+
+TEST(ConnectFlow, BasicModeIsRefused) {
+  const std::string address = TestAddress(kBasicMode);
+  test::DevsimRunner device;
+  ASSERT_TRUE(device.Start(address, {"--newold", "0"})) << device.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  bool buttonEnabledAtBox = true;
+  fixture.messages().whileShown = [&] { buttonEnabledAtBox = fixture.Enabled(id::kConnect); };
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  EXPECT_EQ(fixture.messages().Texts(),
+            std::vector<std::string>{"BASICモードでは使用できません。"});
+  EXPECT_FALSE(buttonEnabledAtBox);
+  ExpectDisconnectedLayout(fixture);
+}
+
+TEST(ConnectFlow, BlankAddressAsksForOneAndStartsNothing) {
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  fixture.TypeAddress("  \t ");
+  fixture.ClickConnect();
+  EXPECT_EQ(fixture.messages().Texts(), std::vector<std::string>{"接続先を入力してください。"});
+  EXPECT_TRUE(fixture.Enabled(id::kConnect));
+  EXPECT_EQ(fixture.window().Workers().Running(), 0);
+  QTest::qWait(50);
+  EXPECT_FALSE(fixture.Visible(id::kBusyBar));
+  EXPECT_EQ(fixture.window().Link()->DeviceAddress(), "");
+}
+
+TEST(ConnectFlow, AddressGoesToTheLinkWithItsBlanks) {
+  const std::string address = TestAddress(kTrailingBlank);
+  test::DevsimRunner device;
+  ASSERT_TRUE(device.Start(address)) << device.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(address + " "));
+  EXPECT_EQ(fixture.window().Link()->DeviceAddress(), address + " ");
+  EXPECT_TRUE(fixture.window().IsConnected());
+}
+
+TEST(ConnectFlow, FirstBusyEndHidesTheIndicatorWhileAnotherOperationRuns) {
+  const std::string address = TestAddress(kOverlappingBusy);
+  test::DevsimRunner device;
+  // The parameter reply trickles in for a few seconds.
+  ASSERT_TRUE(device.Start(address, {"--chunk", "16", "--chunk-delay", "150"})) << device.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  fixture.TypeAddress(address);
+  fixture.ClickConnect();
+  ASSERT_TRUE(WaitFor([&] { return fixture.Visible(id::kBusyBar); }));
+  EXPECT_FALSE(fixture.Visible(id::kStatusLine));
+
+  // A second operation starts and fails, from a thread of its own.
+  std::shared_ptr<WindowLink> link = fixture.window().Link();
+  std::jthread other([link] {
+    link->PostMessage(link::WM_BUSY_BEGIN, 0, 0);
+    link->PostMessage(link::WM_EXCHANGE_FAILED, link::kFailCommunication, 10060);
+  });
+  other.join();
+  ASSERT_TRUE(WaitFor([&] { return !fixture.messages().shown.empty(); }));
+  EXPECT_EQ(fixture.messages().Texts(), std::vector<std::string>{"通信エラー : 10060"});
+  ASSERT_TRUE(WaitFor([&] { return !fixture.Visible(id::kBusyBar); }));
+  // The connect still runs, and the indicator is gone all the same.
+  EXPECT_EQ(fixture.window().Workers().Running(), 1);
+  EXPECT_FALSE(fixture.Enabled(id::kConnect));
+  EXPECT_TRUE(fixture.Visible(id::kStatusLine));
+
+  ASSERT_TRUE(WaitFor([&] { return fixture.window().IsConnected(); }));
+  EXPECT_FALSE(fixture.Visible(id::kBusyBar));
+  EXPECT_EQ(fixture.messages().shown.size(), 1u);
+}
+
+TEST(ConnectFlow, RowsFollowTheirOwnCheckBoxAndRadios) {
+  const std::string address = TestAddress(kLinkRowClicks);
+  test::DevsimRunner device;
+  ASSERT_TRUE(device.Start(address)) << device.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  CVantrelDlg& window = fixture.window();
+  const id::LinkRowIds& row0 = id::kLinkRows[0];  // linked, continuous
+  const id::LinkRowIds& row1 = id::kLinkRows[1];  // linked, for a set time
+  ASSERT_TRUE(window.IsChecked(row0.check));
+  ASSERT_TRUE(window.IsChecked(row1.timed));
+  auto click = [&](int control) {
+    QTest::mouseClick(window.Control(control), Qt::LeftButton, {}, QPoint(6, 6));
+  };
+
+  click(row0.timed);
+  EXPECT_TRUE(window.IsChecked(row0.timed));
+  EXPECT_FALSE(window.IsChecked(row0.continuous));
+  EXPECT_TRUE(fixture.Enabled(row0.seconds));
+  EXPECT_TRUE(window.IsChecked(row1.timed));  // the next row keeps its state
+
+  click(row0.check);
+  EXPECT_FALSE(window.IsChecked(row0.check));
+  EXPECT_FALSE(fixture.Enabled(row0.continuous));
+  EXPECT_FALSE(fixture.Enabled(row0.timed));
+  EXPECT_FALSE(fixture.Enabled(row0.seconds));
+
+  click(row0.check);
+  EXPECT_TRUE(fixture.Enabled(row0.continuous));
+  EXPECT_TRUE(fixture.Enabled(row0.seconds));  // "指定時間 (秒)" is still on
+
+  click(row0.continuous);
+  EXPECT_FALSE(fixture.Enabled(row0.seconds));
+  EXPECT_TRUE(window.IsChecked(row1.timed));
+  EXPECT_TRUE(fixture.Enabled(row1.seconds));
+}
+
+TEST(ConnectFlow, DisconnectEndsAnExchangeStillReadingFromTheDevice) {
+  // A device that reports no pairs and then keeps every connection open
+  // without another word.
+  const std::string address = TestAddress(kDisconnectDuringExchange);
+  vantrel::testing::PeerScript script;
+  script.chunks = {"END\r\n\r\n"};
+  script.holdOpen = true;
+  vantrel::testing::ScriptedPeer device(address, script);
+  ASSERT_TRUE(device.Listening());
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  ASSERT_TRUE(fixture.window().IsConnected());
+
+  // An exchange on a worker of its own (as a log fetch runs), waiting for a
+  // reply that never completes.
+  std::shared_ptr<WindowLink> link = fixture.window().Link();
+  std::int32_t result = 0;
+  std::string reply;
+  std::jthread exchange([link, &result, &reply] {
+    result = link::ExchangeCommand(*link, link::WM_LOG_RECEIVED, "LOGGET\r\n0\r\n40\r\nEND\r\n\r\n",
+                                   &reply);
+  });
+  ASSERT_TRUE(WaitFor([&] { return device.Requests().size() == 2; }));
+
+  fixture.ClickConnect();
+  ExpectDisconnectedLayout(fixture);
+  // Ended by the disconnect as a receive failure, long before its own
+  // 5-second receive time-out.
+  ASSERT_TRUE(WaitFor([&] { return !fixture.messages().shown.empty(); }, 4000));
+  exchange.join();
+  EXPECT_EQ(result, link::kExchangeFailure);
+  EXPECT_EQ(fixture.messages().Texts(), std::vector<std::string>{"通信エラー : 10060"});
+  EXPECT_NE(fixture.window().TracePaneText().find("受信タイムアウト"), std::string::npos);
+}
+
+TEST(ConnectFlow, ClosingTheWindowWhileConnectingIsClean) {
+  const std::string address = TestAddress(kCloseWhileConnecting);
+  vantrel::testing::SilentListener silent(address);
+  ASSERT_TRUE(silent.Ready());
+  auto fixture = std::make_unique<WindowUnderTest>();
+  ASSERT_TRUE(fixture->Init());
+  fixture->TypeAddress(address);
+  fixture->ClickConnect();
+  std::shared_ptr<WindowLink> link = fixture->window().Link();
+  ASSERT_EQ(fixture->window().Workers().Running(), 1);
+
+  QTest::keyClick(fixture->Get<QLineEdit>(id::kAddress), Qt::Key_Escape);
+  fixture.reset();  // the window goes while its connect worker waits
+
+  // The worker has ended and let go of the link; its result found no window.
+  EXPECT_EQ(link.use_count(), 1);
+  EXPECT_FALSE(link->Mailbox().HasTarget());
+  EXPECT_FALSE(link->Mailbox().Post(link::WM_BUSY_END, 0, 0));
+}
+
+}  // namespace
+}  // namespace vantrel::ui

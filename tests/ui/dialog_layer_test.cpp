@@ -1,0 +1,183 @@
+// The dialog layer on its own: posted messages, edits that keep the bytes
+// they were given, timers, dialog units and the save dialog's filters.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <atomic>
+#include <memory>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "ui/dialog_window.h"
+#include "ui/save_file_dialog.h"
+#include "window_fixture.h"
+
+namespace vantrel::ui {
+namespace {
+
+const ControlRow kControls[] = {
+    {100, ControlKind::kEdit, "", 5, 5, 60, 14, kTabStop},
+    {101, ControlKind::kLabel, "ラベル", 5, 25, 60, 8, kNoStyle},
+};
+
+std::atomic<int> liveMarkers{0};
+
+// A payload that counts its instances, to see that dropped messages free it.
+class Marker : public MessagePayload {
+ public:
+  Marker() { ++liveMarkers; }
+  ~Marker() override { --liveMarkers; }
+};
+
+struct Delivered {
+  std::vector<unsigned> messages;
+  std::vector<int> timerTicks;
+};
+
+class RecordingWindow : public CDialogWindow {
+ public:
+  explicit RecordingWindow(std::shared_ptr<Delivered> delivered)
+      : delivered_(std::move(delivered)) {
+    CreateControls(kControls, std::size(kControls), QApplication::font());
+  }
+
+ protected:
+  void OnPostedMessage(PostedMessageEvent& event) override {
+    delivered_->messages.push_back(event.message);
+  }
+  void OnTimer(int timerId) override { delivered_->timerTicks.push_back(timerId); }
+
+ private:
+  std::shared_ptr<Delivered> delivered_;
+};
+
+TEST(PostedMessages, ArriveInTheOrderPostedFromAnotherThread) {
+  auto delivered = std::make_shared<Delivered>();
+  RecordingWindow window(delivered);
+  std::shared_ptr<MessageMailbox> mailbox = window.Mailbox();
+  std::vector<unsigned> posted;
+  for (unsigned i = 0; i < 300; ++i) {
+    posted.push_back(0x8000 + (i * 7919u) % 1000u);
+  }
+  std::jthread worker([mailbox, posted] {
+    for (unsigned message : posted) {
+      mailbox->Post(message, 0, 0);
+    }
+  });
+  worker.join();
+  ASSERT_TRUE(testing::WaitFor([&] { return delivered->messages.size() == posted.size(); }));
+  EXPECT_EQ(delivered->messages, posted);
+}
+
+TEST(PostedMessages, AreDroppedWithTheirPayloadOnceTheWindowIsGone) {
+  auto delivered = std::make_shared<Delivered>();
+  auto window = std::make_unique<RecordingWindow>(delivered);
+  std::shared_ptr<MessageMailbox> mailbox = window->Mailbox();
+  // Queued, not yet delivered, when the window goes.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(mailbox->Post(0x8064, i, 0, std::make_unique<Marker>()));
+  }
+  EXPECT_EQ(liveMarkers, 3);
+  window.reset();
+  EXPECT_EQ(liveMarkers, 0);
+  // Posted after it went.
+  EXPECT_FALSE(mailbox->Post(0x8065, 0, 0, std::make_unique<Marker>()));
+  EXPECT_EQ(liveMarkers, 0);
+  QTest::qWait(20);
+  EXPECT_TRUE(delivered->messages.empty());
+}
+
+TEST(PostedMessages, AreDroppedOnceTheWindowHasEnded) {
+  auto delivered = std::make_shared<Delivered>();
+  RecordingWindow window(delivered);
+  window.show();
+  window.reject();
+  EXPECT_FALSE(window.Mailbox()->Post(0x8064, 0, 0, std::make_unique<Marker>()));
+  EXPECT_EQ(liveMarkers, 0);
+  QTest::qWait(20);
+  EXPECT_TRUE(delivered->messages.empty());
+}
+
+TEST(DialogWindow, EditGivesBackTheBytesItWasGivenUntilTheOperatorChangesThem) {
+  RecordingWindow window(std::make_shared<Delivered>());
+  const std::string bytes = "host\xff\xfe-1";  // not UTF-8
+  window.SetControlText(100, bytes);
+  EXPECT_EQ(window.ControlText(100), bytes);
+  auto* edit = window.ControlAs<QLineEdit>(100);
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClicks(edit, "x");
+  std::string changed = window.ControlText(100);
+  EXPECT_NE(changed, bytes + "x");
+  EXPECT_EQ(
+      changed,
+      (QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) + "x").toStdString());
+  EXPECT_EQ(window.ControlText(101), "ラベル");
+  EXPECT_EQ(window.Control(999), nullptr);
+}
+
+TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {
+  auto delivered = std::make_shared<Delivered>();
+  RecordingWindow window(delivered);
+  window.SetTimer(7, 5);
+  ASSERT_TRUE(testing::WaitFor([&] { return delivered->timerTicks.size() >= 2; }));
+  EXPECT_EQ(delivered->timerTicks[0], 7);
+  window.KillTimer(7);
+  EXPECT_FALSE(window.HasTimer(7));
+  std::size_t ticks = delivered->timerTicks.size();
+  QTest::qWait(30);
+  EXPECT_EQ(delivered->timerTicks.size(), ticks);
+}
+
+struct UnitsCase {
+  int units;
+  int pixelsAcross;  // with an average width of 7 pixels
+  int pixelsDown;    // with a height of 17 pixels
+};
+
+void PrintTo(const UnitsCase& c, std::ostream* out) {
+  *out << c.units << " units";
+}
+
+class DialogUnitsTest : public ::testing::TestWithParam<UnitsCase> {};
+
+TEST_P(DialogUnitsTest, RoundToTheNearestPixel) {
+  DialogUnits units{7, 17};
+  EXPECT_EQ(units.ToPixelsX(GetParam().units), GetParam().pixelsAcross);
+  EXPECT_EQ(units.ToPixelsY(GetParam().units), GetParam().pixelsDown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, DialogUnitsTest,
+                         ::testing::Values(UnitsCase{0, 0, 0}, UnitsCase{1, 2, 2},
+                                           UnitsCase{2, 4, 4}, UnitsCase{4, 7, 9},
+                                           UnitsCase{8, 14, 17}, UnitsCase{491, 859, 1043},
+                                           UnitsCase{407, 712, 865}));
+
+TEST(DialogUnits, FollowTheFontsAverageLetterWidthAndHeight) {
+  QFont font = QApplication::font();
+  DialogUnits units = DialogUnitsOf(font);
+  QFontMetrics metrics(font);
+  EXPECT_EQ(units.charHeight, metrics.height());
+  // The rounded average over the 52 Latin letters.
+  double average =
+      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
+  EXPECT_LE(std::abs(units.charWidth - average), 0.5 + 1e-9);
+}
+
+TEST(SaveFileFilters, TheLogFilterTextGivesTwoChoices) {
+  std::vector<FileFilter> filters =
+      ParseFilterText("テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*||");
+  ASSERT_EQ(filters.size(), 2u);
+  EXPECT_EQ(filters[0].description, "テキストファイル (*.txt)");
+  EXPECT_EQ(filters[0].patterns, "*.txt");
+  EXPECT_EQ(filters[1].description, "すべてのファイル (*.*)");
+  EXPECT_EQ(filters[1].patterns, "*.*");
+  EXPECT_EQ(QtNameFilter(filters[0]), "テキストファイル (*.txt)");
+  EXPECT_EQ(QtNameFilter(FileFilter{"Logs", "*.log;*.txt"}), "Logs (*.log *.txt)");
+}
+
+}  // namespace
+}  // namespace vantrel::ui
