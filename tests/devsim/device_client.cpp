@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace vantrel::test {
+namespace vantrel::testing {
 
 namespace {
 
@@ -106,4 +106,4 @@ bool SendClockDatagram(const std::string& address, const std::string& payload) {
   return n == static_cast<ssize_t>(payload.size());
 }
 
-}  // namespace vantrel::test
+}  // namespace vantrel::testing

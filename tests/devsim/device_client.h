@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vantrel::test {
+namespace vantrel::testing {
 
 struct ClientReply {
   std::string data;                     // every byte received
@@ -40,4 +40,4 @@ class DeviceConnection {
 // Sends one UDP datagram to address:30718.
 bool SendClockDatagram(const std::string& address, const std::string& payload);
 
-}  // namespace vantrel::test
+}  // namespace vantrel::testing

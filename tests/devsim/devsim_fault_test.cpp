@@ -13,7 +13,7 @@
 #include "device_client.h"
 #include "devsim_runner.h"
 
-namespace vantrel::test {
+namespace vantrel::testing {
 namespace {
 
 // Where each receive call's data ended, counted from the start of the reply.
@@ -161,4 +161,4 @@ TEST(DevsimFaultEndless, NeverEndsAndStillStopsPromptlyOnSigterm) {
 }
 
 }  // namespace
-}  // namespace vantrel::test
+}  // namespace vantrel::testing

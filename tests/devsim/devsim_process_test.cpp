@@ -13,7 +13,7 @@
 #include "device_client.h"
 #include "devsim_runner.h"
 
-namespace vantrel::test {
+namespace vantrel::testing {
 namespace {
 
 struct BadOptionCase {
@@ -131,4 +131,4 @@ TEST(DevsimProcess, SigtermEndsAnIdleSimulatorWithStatusZero) {
 }
 
 }  // namespace
-}  // namespace vantrel::test
+}  // namespace vantrel::testing

@@ -13,7 +13,7 @@
 #include "device_client.h"
 #include "devsim_runner.h"
 
-namespace vantrel::test {
+namespace vantrel::testing {
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, std::string>>;
@@ -343,4 +343,4 @@ TEST(DevsimBuzzer, BzTestAnswersOkAndReportsTheDuration) {
 }
 
 }  // namespace
-}  // namespace vantrel::test
+}  // namespace vantrel::testing

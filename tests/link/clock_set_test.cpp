@@ -176,7 +176,7 @@ TEST(ClockSetDatagram, FailedSendIsTracedWithItsErrorNumber) {
 TEST(ClockSetDatagram, SimulatedDeviceTakesTheClockAndReadsItBack) {
   // A zone of UTC+9 with the offset 9: the device is set to UTC.
   ScopedTimeZone zone("Asia/Tokyo");
-  test::DevsimRunner device;
+  testing::DevsimRunner device;
   ASSERT_TRUE(device.Start("127.0.0.94", {"--clock", "0"})) << device.failure();
   RecordingContext context("127.0.0.94");
 

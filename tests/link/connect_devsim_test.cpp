@@ -28,7 +28,7 @@ class ConnectToDevsim : public ::testing::TestWithParam<DevsimCase> {};
 
 TEST_P(ConnectToDevsim, EndsWithTheExpectedResult) {
   const DevsimCase& c = GetParam();
-  test::DevsimRunner device;
+  testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(testing::Loopback(c.host), c.options)) << device.failure();
   testing::RecordingContext context(testing::Loopback(c.host));
   std::vector<std::string> keys;
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConnectToDevsim, UnknownModelStopsAtItsPair) {
-  test::DevsimRunner device;
+  testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(testing::Loopback(39), {"--model", "48"})) << device.failure();
   testing::RecordingContext context(testing::Loopback(39));
   std::vector<std::string> keys;

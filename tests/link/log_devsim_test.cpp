@@ -35,7 +35,7 @@ std::string FetchAndSave(RecordingContext& context, int logOffset, int logCount,
 }
 
 TEST(LogDevsim, FetchSaveAndDelete) {
-  test::DevsimRunner device;
+  testing::DevsimRunner device;
   ASSERT_TRUE(device.Start("127.0.0.95", {"--log-records", "7"})) << device.failure();
   RecordingContext context("127.0.0.95");
 

@@ -46,7 +46,7 @@ unsigned Connect(const std::string& address, ParamBlock& block) {
 
 TEST(SettingsRoundTrip, WrittenValuesReadBackTheSame) {
   const std::string address = "127.0.0.64";
-  test::DevsimRunner device;
+  testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
 
   ParamBlock block;
@@ -91,7 +91,7 @@ TEST(SettingsRoundTrip, WrittenValuesReadBackTheSame) {
 // decimal gone.
 TEST(SettingsRoundTrip, TextsComeBackInTheirShownForm) {
   const std::string address = "127.0.0.65";
-  test::DevsimRunner device;
+  testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--model", "27"})) << device.failure();
 
   ParamBlock block;

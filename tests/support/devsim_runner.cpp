@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace vantrel::test {
+namespace vantrel::testing {
 
 namespace {
 
@@ -252,4 +252,4 @@ void DevsimRunner::JoinCollector() {
   }
 }
 
-}  // namespace vantrel::test
+}  // namespace vantrel::testing

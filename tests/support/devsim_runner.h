@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace vantrel::test {
+namespace vantrel::testing {
 
 class DevsimRunner {
  public:
@@ -75,4 +75,4 @@ class DevsimRunner {
   bool outputClosed_ = false;
 };
 
-}  // namespace vantrel::test
+}  // namespace vantrel::testing

@@ -91,7 +91,7 @@ void ExpectDisconnectedLayout(WindowUnderTest& fixture) {
 
 TEST(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
   const std::string address = TestAddress(kConnectModel24);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
@@ -164,7 +164,7 @@ TEST(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
 
 TEST(ConnectFlow, ModelWithoutOutputsDisablesBothPingLists) {
   const std::string address = TestAddress(kNoOutputsModel);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--model", "2"})) << device.failure();
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
@@ -189,7 +189,7 @@ TEST(ConnectFlow, ModelWithoutOutputsDisablesBothPingLists) {
 
 TEST(ConnectFlow, DeviceWithoutNtpKeysShowsNoClockAndReadsNoTime) {
   const std::string address = TestAddress(kNoNtp);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--groups", "buzzer,ping"})) << device.failure();
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
@@ -217,7 +217,7 @@ class ConnectFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ConnectFailureTest, ShowsBothNumbersThenTheDisconnectedLayout) {
   const FailureCase& c = GetParam();
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   std::unique_ptr<vantrel::testing::SilentListener> silent;
   if (c.deviceArgs == std::vector<std::string>{"silent"}) {
     silent = std::make_unique<vantrel::testing::SilentListener>(c.address);
@@ -255,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConnectFlow, UnknownModelHidesTheLogGroupItsCountHadShown) {
   const std::string address = TestAddress(kUnknownModel);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--model", "48"})) << device.failure();
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
@@ -271,7 +271,7 @@ TEST(ConnectFlow, UnknownModelHidesTheLogGroupItsCountHadShown) {
 
 TEST(ConnectFlow, BasicModeIsRefused) {
   const std::string address = TestAddress(kBasicMode);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--newold", "0"})) << device.failure();
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
@@ -299,7 +299,7 @@ TEST(ConnectFlow, BlankAddressAsksForOneAndStartsNothing) {
 
 TEST(ConnectFlow, AddressGoesToTheLinkWithItsBlanks) {
   const std::string address = TestAddress(kTrailingBlank);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
@@ -310,7 +310,7 @@ TEST(ConnectFlow, AddressGoesToTheLinkWithItsBlanks) {
 
 TEST(ConnectFlow, FirstBusyEndHidesTheIndicatorWhileAnotherOperationRuns) {
   const std::string address = TestAddress(kOverlappingBusy);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   // The parameter reply trickles in for a few seconds.
   ASSERT_TRUE(device.Start(address, {"--chunk", "16", "--chunk-delay", "150"})) << device.failure();
   WindowUnderTest fixture;
@@ -342,7 +342,7 @@ TEST(ConnectFlow, FirstBusyEndHidesTheIndicatorWhileAnotherOperationRuns) {
 
 TEST(ConnectFlow, RowsFollowTheirOwnCheckBoxAndRadios) {
   const std::string address = TestAddress(kLinkRowClicks);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());

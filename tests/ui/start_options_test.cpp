@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartOptionsInWindow, AddressOptionFillsTheEditAndConnectsAtStart) {
   const std::string address = TestAddress(kStartOptionConnect);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
   WindowSetup setup;
   setup.arguments = {"-a" + address};

@@ -95,7 +95,7 @@ std::vector<std::string> Overlaps(CVantrelDlg& window) {
 
 TEST(WindowPicture, ConnectedWindowShowsEveryTextWholeAndIsSaved) {
   const std::string address = TestAddress(kPicture);
-  test::DevsimRunner device;
+  vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
