@@ -19,35 +19,14 @@
 #include "link/device_clock.h"
 #include "link/messages.h"
 #include "recording_context.h"
+#include "scoped_time_zone.h"
 
 namespace vantrel::link {
 namespace {
 
 using vantrel::testing::RecordingContext;
 
-// Sets TZ for one test and puts the previous zone back afterwards.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    const char* previous = std::getenv("TZ");
-    if (previous != nullptr) {
-      previous_ = previous;
-    }
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (previous_) {
-      setenv("TZ", previous_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
+using vantrel::testing::ScopedTimeZone;
 
 constexpr std::int64_t kSummerUtc = 1721012645;  // 2024-07-15 03:04:05 UTC
 constexpr std::int64_t kWinterUtc = 1705287845;  // 2024-01-15 03:04:05 UTC

@@ -10,6 +10,7 @@
 
 #include "platform/local_time.h"
 #include "platform/version.h"
+#include "scoped_time_zone.h"
 #include "ui/control_ids.h"
 #include "window_fixture.h"
 
@@ -56,28 +57,7 @@ TEST(ProgramVersion, IsTheStampedOneAndShowsInTheStatusLine) {
   EXPECT_EQ(fixture.Text(id::kStatusLine), "Version 1.00");
 }
 
-// Sets TZ for one test and puts the old value back.
-class ZoneScope {
- public:
-  explicit ZoneScope(const char* zone) {
-    if (const char* old = std::getenv("TZ")) {
-      old_ = old;
-    }
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneScope() {
-    if (old_) {
-      setenv("TZ", old_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using vantrel::testing::ScopedTimeZone;
 
 struct ZoneCase {
   const char* zone;
@@ -93,7 +73,7 @@ void PrintTo(const ZoneCase& c, std::ostream* out) {
 class ZoneOffsetTest : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(ZoneOffsetTest, OffsetIsTheStandardBiasInWholeHours) {
-  ZoneScope zone(GetParam().zone);
+  ScopedTimeZone zone(GetParam().zone);
   EXPECT_EQ(platform::StandardTimeBiasMinutes(), GetParam().bias);
   testing::WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
@@ -112,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, ZoneOffsetTest,
                          [](const auto& info) { return NameOf(info.param.zone); });
 
 TEST(ZoneOffset, SummerTimeIsInForceInTheAllYearZone) {
-  ZoneScope zone("XST-9XDT,0/0,J365/25");
+  ScopedTimeZone zone("XST-9XDT,0/0,J365/25");
   std::time_t now = std::time(nullptr);
   std::tm local{};
   ASSERT_NE(localtime_r(&now, &local), nullptr);
