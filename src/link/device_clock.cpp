@@ -103,6 +103,10 @@ void ReadDeviceClock(LinkContext& context, DeviceClock& clock, const platform::T
 }
 
 // No time-zone library takes part: the offset in whole hours is the only shift.
+namespace {
+
+// The text in the caller's buffer, NUL-terminated, without allocating.
+// Returns its length.
 std::size_t FormatDeviceTimeTo(char (&text)[kDeviceTimeTextSize], DeviceTime time,
                                std::uint32_t extraSeconds, std::int32_t offsetHours) {
   // At most 2^31 * 3600 + 2 * 2^32 in size: far inside 64 bits.
@@ -143,11 +147,33 @@ std::size_t FormatDeviceTimeTo(char (&text)[kDeviceTimeTextSize], DeviceTime tim
   return 19;
 }
 
+}  // namespace
+
 std::string FormatDeviceTime(DeviceTime time, std::uint32_t extraSeconds,
                              std::int32_t offsetHours) {
   char text[kDeviceTimeTextSize];
   std::size_t length = FormatDeviceTimeTo(text, time, extraSeconds, offsetHours);
   return std::string(text, length);
+}
+
+std::string_view DeviceTimeFormatter::Format(DeviceTime time) {
+  std::int64_t total = static_cast<std::int64_t>(offsetHours_) * 3600 + time;
+  std::int64_t day = FloorDiv(total, kSecondsPerDay);
+  if (!haveDay_ || day != day_) {
+    length_ = FormatDeviceTimeTo(text_, time, 0, offsetHours_);
+    day_ = day;
+    haveDay_ = true;
+    return std::string_view(text_, length_);
+  }
+  // The same day: only "hh:mm:ss", the last eight characters, changes.
+  int secondOfDay = static_cast<int>(total - day * kSecondsPerDay);
+  char* clock = text_ + length_ - 8;
+  const int parts[3] = {secondOfDay / 3600, secondOfDay % 3600 / 60, secondOfDay % 60};
+  for (int i = 0; i < 3; ++i) {
+    clock[3 * i] = static_cast<char>('0' + parts[i] / 10);
+    clock[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+  }
+  return std::string_view(text_, length_);
 }
 
 }  // namespace vantrel::link

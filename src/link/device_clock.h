@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "link/link_context.h"
 #include "platform/tick.h"
@@ -43,9 +44,23 @@ std::string FormatDeviceTime(DeviceTime time, std::uint32_t extraSeconds, std::i
 // Room for the longest of these texts (a seven-digit year with its sign) and a NUL.
 inline constexpr std::size_t kDeviceTimeTextSize = 32;
 
-// The same text in the caller's buffer, NUL-terminated, without allocating
-// (the log writer formats a time per record). Returns its length.
-std::size_t FormatDeviceTimeTo(char (&text)[kDeviceTimeTextSize], DeviceTime time,
-                               std::uint32_t extraSeconds, std::int32_t offsetHours);
+// Formats the times of a run of log records with one offset, without
+// allocating. Records come in time order and mostly share the day of the one
+// before, so the date part is made once per day and only the time of day
+// per record.
+class DeviceTimeFormatter {
+ public:
+  explicit DeviceTimeFormatter(std::int32_t offsetHours) : offsetHours_(offsetHours) {}
+
+  // The text of FormatDeviceTime(time, 0, offsetHours); valid until the next call.
+  std::string_view Format(DeviceTime time);
+
+ private:
+  std::int32_t offsetHours_;
+  bool haveDay_ = false;
+  std::int64_t day_ = 0;  // the day whose date text_ holds
+  std::size_t length_ = 0;
+  char text_[kDeviceTimeTextSize];
+};
 
 }  // namespace vantrel::link

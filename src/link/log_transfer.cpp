@@ -123,6 +123,7 @@ class LineWriter {
 bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* file) {
   const std::string_view text(logText);
   LineWriter writer(file);
+  DeviceTimeFormatter timeText(offsetHours);
   bool written = true;
   // Walks the text by position and empties it once at the end, so the work
   // stays linear in the size of the log.
@@ -137,9 +138,7 @@ bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* fi
       continue;  // empty lines and lines without a comma carry nothing
     }
     DeviceTime time = RecordTime(Trim(line.substr(0, comma)));
-    char timeText[kDeviceTimeTextSize];
-    std::size_t timeLength = FormatDeviceTimeTo(timeText, time, 0, offsetHours);
-    written = writer.Write(std::string_view(timeText, timeLength), Trim(line.substr(comma + 1)));
+    written = writer.Write(timeText.Format(time), Trim(line.substr(comma + 1)));
   }
   if (written) {
     written = writer.Flush();

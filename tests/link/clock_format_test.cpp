@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "link/device_clock.h"
@@ -120,6 +121,24 @@ TEST(ClockFormat, ExtremeOffsetsStayExact) {
     EXPECT_EQ(text, CalendarText(Total(c.time, c.extraSeconds, c.offsetHours)));
     if (c.text != nullptr) {
       EXPECT_EQ(text, c.text);
+    }
+  }
+}
+
+// The log writer's formatter reuses the date of the day before: it must give
+// exactly FormatDeviceTime's text for any run of times, in order or not.
+TEST(ClockFormat, FormatterForRunsOfRecordsMatchesEachTimeAlone) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  std::mt19937 random(1215);
+  for (std::int32_t offset : {0, 9, -1, -48, 48, kMin, kMax}) {
+    DeviceTimeFormatter formatter(offset);
+    DeviceTime time = 86400 - 90;  // starts just before a midnight
+    for (int i = 0; i < 20000; ++i) {
+      std::uint32_t step = random() % 8 == 0 ? random() : random() % 50;
+      time = random() % 16 == 0 ? time - step : time + step;  // mostly forward, wrapping
+      ASSERT_EQ(formatter.Format(time), FormatDeviceTime(time, 0, offset))
+          << time << " at " << offset << " h";
     }
   }
 }
