@@ -7,6 +7,7 @@
 #include "link/device_clock.h"
 #include "link/exchange.h"
 #include "link/messages.h"
+#include "model/units.h"
 #include "platform/memory.h"
 
 namespace vantrel::link {
@@ -18,17 +19,6 @@ constexpr std::size_t kReserveRecords = 2u * 1024u * 1024u;  // at most 64 MiB u
 
 // The six single-byte white-space characters; no other byte is one (the
 // ideographic space of a device text stays).
-constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
-
-std::string_view Trim(std::string_view text) {
-  std::size_t first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string_view::npos) {
-    return std::string_view();
-  }
-  std::size_t last = text.find_last_not_of(kWhiteSpace);
-  return text.substr(first, last - first + 1);
-}
-
 // atoi of a record's time field: an optional sign, then decimal digits up to
 // the first other byte; 0 without digits. Taken modulo 2^32, so every device
 // time up to 4294967295 reads as itself, and -1 as 4294967295.
@@ -137,8 +127,8 @@ bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* fi
     if (comma == std::string_view::npos) {
       continue;  // empty lines and lines without a comma carry nothing
     }
-    DeviceTime time = RecordTime(Trim(line.substr(0, comma)));
-    written = writer.Write(timeText.Format(time), Trim(line.substr(comma + 1)));
+    DeviceTime time = RecordTime(model::TrimBlanks(line.substr(0, comma)));
+    written = writer.Write(timeText.Format(time), model::TrimBlanks(line.substr(comma + 1)));
   }
   if (written) {
     written = writer.Flush();

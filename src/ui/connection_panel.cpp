@@ -6,6 +6,7 @@
 #include "link/exchange.h"
 #include "link/messages.h"
 #include "model/model_table.h"
+#include "model/units.h"
 #include "ui/connect_worker_link.h"
 #include "ui/control_ids.h"
 #include "ui/start_options.h"
@@ -45,7 +46,7 @@ void CVantrelDlg::OnConnectButton() {
     deviceClock_.timeBase = 0;
     return;
   }
-  if (TrimWhiteSpace(ControlText(id::kAddress)).empty()) {
+  if (model::TrimBlanks(ControlText(id::kAddress)).empty()) {
     MessageBox("接続先を入力してください。");
     return;
   }

@@ -1,26 +1,13 @@
 #include "ui/start_options.h"
 
+#include "model/units.h"
+
 namespace vantrel::ui {
-
-namespace {
-
-constexpr char kWhiteSpace[] = " \t\r\n\v\f";
-
-}  // namespace
-
-std::string TrimWhiteSpace(const std::string& text) {
-  std::size_t first = text.find_first_not_of(kWhiteSpace);
-  if (first == std::string::npos) {
-    return std::string();
-  }
-  std::size_t last = text.find_last_not_of(kWhiteSpace);
-  return text.substr(first, last - first + 1);
-}
 
 StartOptions ParseStartOptions(const std::vector<std::string>& arguments) {
   StartOptions options;
   for (const std::string& argument : arguments) {
-    std::string option = TrimWhiteSpace(argument);
+    std::string option(model::TrimBlanks(argument));
     if (option.size() < 2 || (option[0] != '-' && option[0] != '/')) {
       continue;
     }

@@ -20,7 +20,4 @@ struct StartOptions {
 // with another sign or letter, it is ignored.
 StartOptions ParseStartOptions(const std::vector<std::string>& arguments);
 
-// The text without the white space (blank, tab, CR, LF, VT, FF) at both ends.
-std::string TrimWhiteSpace(const std::string& text);
-
 }  // namespace vantrel::ui
