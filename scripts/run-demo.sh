@@ -21,6 +21,9 @@ stop_devsim() {
   kill "$devsim" 2>/dev/null || true
   wait "$devsim" 2>/dev/null || true
   rm -f "$devsim_log"
+  if [ -n "${runtime_dir:-}" ]; then
+    rm -rf "$runtime_dir"
+  fi
 }
 trap stop_devsim EXIT
 
@@ -40,6 +43,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display (\$DISPLAY and \$WAYLAND_DISPLAY are empty): running the window under a"
   echo "virtual display (xvfb-run); it saves a screenshot once connected and closes."
   screenshot="$PWD/$build/vantrel-connected.png"
+  # A session without a desktop has no runtime folder; Qt wants one.
+  if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime_dir=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime_dir
+  fi
   rm -f "$screenshot"
   xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/src/app/vantrel" -a"$address" --screenshot="$screenshot" >/dev/null
