@@ -9,6 +9,7 @@
 #include "link/connect_sequence.h"
 #include "link/messages.h"
 #include "loopback.h"
+#include "recording_applier.h"
 #include "recording_context.h"
 
 namespace vantrel::link {
@@ -31,16 +32,9 @@ TEST_P(ConnectToDevsim, EndsWithTheExpectedResult) {
   testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(testing::Loopback(c.host), c.options)) << device.failure();
   testing::RecordingContext context(testing::Loopback(c.host));
-  std::vector<std::string> keys;
-  NewOldState newOld = 1;
-  ParamApplier apply = [&](const std::string& key, const std::string& value) {
-    keys.push_back(key);
-    if (key == "NEWOLD" && (value == "0" || value == "1")) {
-      newOld = value == "0" ? 0 : 1;
-    }
-    return !(key == "MODEL" && std::stoi(value) >= 48);
-  };
-  ConnectWorker(context, apply, newOld);
+  testing::RecordingApplier applier;
+  ConnectWorker(context, applier.Bind(), applier.newOld);
+  const std::vector<std::string> keys = applier.Keys();
   ASSERT_EQ(context.Messages().size(), 1u) << context.Trace();
   EXPECT_EQ(context.Messages()[0].message, c.message);
   EXPECT_EQ(context.Messages()[0].wParam, c.wParam);
@@ -96,16 +90,9 @@ TEST(ConnectToDevsim, UnknownModelStopsAtItsPair) {
   testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(testing::Loopback(39), {"--model", "48"})) << device.failure();
   testing::RecordingContext context(testing::Loopback(39));
-  std::vector<std::string> keys;
-  NewOldState newOld = 1;
-  ConnectWorker(
-      context,
-      [&](const std::string& key, const std::string& value) {
-        keys.push_back(key);
-        return !(key == "MODEL" && std::stoi(value) >= 48);
-      },
-      newOld);
-  EXPECT_EQ(keys, (std::vector<std::string>{"LOGMAX", "MODEL"}));
+  testing::RecordingApplier applier;
+  ConnectWorker(context, applier.Bind(), applier.newOld);
+  EXPECT_EQ(applier.Keys(), (std::vector<std::string>{"LOGMAX", "MODEL"}));
   EXPECT_EQ(context.Trace(), "LOGMAX : 40\r\nMODEL : 48\r\n");
   ASSERT_EQ(context.Messages().size(), 1u);
   EXPECT_EQ(context.Messages()[0].wParam, 5);

@@ -12,6 +12,7 @@
 #include "link/connect_sequence.h"
 #include "link/messages.h"
 #include "loopback.h"
+#include "recording_applier.h"
 #include "recording_context.h"
 #include "sanitizers.h"
 #include "scripted_peer.h"
@@ -24,21 +25,7 @@ using testing::PeerScript;
 using testing::RecordingContext;
 using testing::ScriptedPeer;
 
-// Records the pairs; rejects MODEL 48 and above; NEWOLD 0 or 1 sets the state.
-struct RecordingApplier {
-  std::vector<std::pair<std::string, std::string>> applied;
-  NewOldState newOld = 1;
-
-  ParamApplier Bind() {
-    return [this](const std::string& key, const std::string& value) {
-      applied.emplace_back(key, value);
-      if (key == "NEWOLD" && (value == "0" || value == "1")) {
-        newOld = value == "0" ? 0 : 1;
-      }
-      return !(key == "MODEL" && std::stoi(value) >= 48);
-    };
-  }
-};
+using testing::RecordingApplier;
 
 struct Outcome {
   std::vector<testing::PostedMessage> messages;
