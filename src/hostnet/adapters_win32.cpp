@@ -1,9 +1,13 @@
 // The host's tables on Windows, from the IP Helper API: the interface table
 // (each interface's record looked up by the interface's own index), the IPv4
 // address table and the adapter address list.
-#include <iphlpapi.h>
-#include <windows.h>
+// winsock2.h must come before windows.h and iphlpapi.h: windows.h would
+// otherwise bring in the old winsock.h, whose declarations clash with it.
+// clang-format off
 #include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+// clang-format on
 
 #include <cstring>
 #include <string>

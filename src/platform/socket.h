@@ -1,7 +1,6 @@
-// The thin socket layer. POSIX here; a Winsock build implements the same
-// functions in socket_win32.cpp. Every error number that leaves this layer is
-// a Windows Sockets number, so the texts the operator sees are the same on
-// every OS.
+// The thin socket layer: POSIX sockets in socket_posix.cpp, Winsock 2 in
+// socket_win32.cpp. Every error number that leaves this layer is a Windows
+// Sockets number, so the texts the operator sees are the same on every OS.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +48,9 @@ enum SocketError : int {
   kWsaEHOSTUNREACH = 10065,
 };
 
-// Starts the socket library (Winsock 2.0 on Windows; nothing to do on POSIX).
+// Starts the socket library (Winsock 2.0 on Windows, once per process;
+// nothing to do on POSIX). Every call of this layer that needs the library
+// starts it itself, so calling this first is only a check.
 bool StartSocketLibrary();
 
 // Creates an IPv4 TCP or UDP socket. On failure returns kInvalidSocket and
@@ -66,8 +67,13 @@ void ShutdownSocket(SocketHandle s);
 // The error number of the last failed call of this layer on this thread.
 int LastSocketError();
 
-// Maps an OS error number (errno here) to its Windows Sockets number.
+// Maps an OS error number (errno on POSIX; on Windows the number already is
+// a Windows Sockets number) to its Windows Sockets number.
 int ToWsaError(int osError);
+
+// A short English text for a Windows Sockets number, the same on every OS
+// ("Address already in use" for 10048); "socket error N" for others.
+const char* SocketErrorText(int wsaError);
 
 int SetBlocking(SocketHandle s, bool blocking);  // 0 or an error number
 
@@ -76,8 +82,11 @@ int SetBlocking(SocketHandle s, bool blocking);  // 0 or an error number
 // else the error number.
 int StartConnect(SocketHandle s, std::uint32_t address, std::uint16_t port);
 
-// Waits for writability only. Returns 1 when ready, 0 on time-out, -1 when
-// the wait itself failed.
+// Waits for a started connect to end: for writability, which is how a
+// POSIX socket reports both outcomes. Winsock reports a failed connect only
+// as an exceptional condition, and that counts as ready too, so a refused
+// connect gives its own error number at once on every OS. Returns 1 when
+// ready, 0 on time-out, -1 when the wait itself failed.
 int WaitWritable(SocketHandle s, int timeoutMs);
 
 // The socket's pending error (SO_ERROR), as a Windows Sockets number; 0 when none.
@@ -95,6 +104,36 @@ long Receive(SocketHandle s, char* buffer, std::size_t length);
 // One datagram to an IPv4 address (network byte order) and port, no flags.
 long SendTo(SocketHandle s, const char* data, std::size_t length, std::uint32_t address,
             std::uint16_t port);
+
+// The serving side (the simulated device, the tests' peers).
+
+// An IPv4 stream socket bound to address:port (network byte order address)
+// and listening with the given backlog; port 0 takes a free port. The port
+// can be bound again at once after the listener closes, but never while
+// another socket listens on it. On failure kInvalidSocket and *error.
+SocketHandle OpenTcpListener(std::uint32_t address, std::uint16_t port, int backlog, int* error);
+
+// An IPv4 datagram socket bound to address:port; port 0 takes a free port.
+SocketHandle OpenUdpSocket(std::uint32_t address, std::uint16_t port, int* error);
+
+// The next connection of a listener; kInvalidSocket with *error on failure.
+SocketHandle AcceptConnection(SocketHandle listener, int* error);
+
+// The port a socket is bound to (host byte order); 0 when unknown.
+std::uint16_t LocalPort(SocketHandle s);
+
+// Ends the sending direction only: the peer reads the end of the stream.
+void ShutdownSending(SocketHandle s);
+
+// Sends small writes at once (TCP_NODELAY).
+int SetNoDelay(SocketHandle s);  // 0 or an error number
+
+// Waits until at least one of the sockets is readable (data, a closed peer,
+// a pending connection or a datagram); ready[i] tells which. Returns the
+// number of ready sockets, 0 on time-out (or a signal that cut the wait
+// short), -1 when the wait failed.
+// timeoutMs < 0 waits without limit.
+int WaitReadable(const SocketHandle* sockets, bool* ready, int count, int timeoutMs);
 
 // The classic inet_addr notation: one to four parts separated by dots, each
 // decimal, octal (leading 0) or hexadecimal (leading 0x). Returns false when

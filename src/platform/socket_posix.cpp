@@ -4,14 +4,15 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/socket.h"
 
@@ -251,6 +252,97 @@ long SendTo(SocketHandle s, const char* data, std::size_t length, std::uint32_t 
   return static_cast<long>(n);
 }
 
+SocketHandle OpenTcpListener(std::uint32_t address, std::uint16_t port, int backlog, int* error) {
+  SocketHandle s = CreateSocket(SOCK_STREAM, error);
+  if (s == kInvalidSocket) {
+    return s;
+  }
+  // A port in TIME_WAIT from an earlier listener may be bound again; one
+  // that another socket listens on still may not.
+  const int on = 1;
+  ::setsockopt(Fd(s), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in sa = MakeAddress(address, port);
+  if (::bind(Fd(s), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 ||
+      ::listen(Fd(s), backlog) != 0) {
+    *error = Fail(errno);
+    ::close(Fd(s));
+    return kInvalidSocket;
+  }
+  return s;
+}
+
+SocketHandle OpenUdpSocket(std::uint32_t address, std::uint16_t port, int* error) {
+  SocketHandle s = CreateSocket(SOCK_DGRAM, error);
+  if (s == kInvalidSocket) {
+    return s;
+  }
+  sockaddr_in sa = MakeAddress(address, port);
+  if (::bind(Fd(s), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
+    *error = Fail(errno);
+    ::close(Fd(s));
+    return kInvalidSocket;
+  }
+  return s;
+}
+
+SocketHandle AcceptConnection(SocketHandle listener, int* error) {
+  for (;;) {
+    int fd = ::accept4(Fd(listener), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0 && errno == EINTR) {
+      continue;
+    }
+    if (fd < 0) {
+      *error = Fail(errno);
+      return kInvalidSocket;
+    }
+    return fd;
+  }
+}
+
+std::uint16_t LocalPort(SocketHandle s) {
+  sockaddr_in sa{};
+  socklen_t length = sizeof sa;
+  if (::getsockname(Fd(s), reinterpret_cast<sockaddr*>(&sa), &length) != 0) {
+    return 0;
+  }
+  return ntohs(sa.sin_port);
+}
+
+void ShutdownSending(SocketHandle s) {
+  if (s != kInvalidSocket) {
+    ::shutdown(Fd(s), SHUT_WR);
+  }
+}
+
+int SetNoDelay(SocketHandle s) {
+  const int on = 1;
+  if (::setsockopt(Fd(s), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) < 0) {
+    return Fail(errno);
+  }
+  return 0;
+}
+
+int WaitReadable(const SocketHandle* sockets, bool* ready, int count, int timeoutMs) {
+  std::vector<pollfd> fds(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    fds[i] = {Fd(sockets[i]), POLLIN, 0};
+  }
+  int n = ::poll(fds.data(), fds.size(), timeoutMs < 0 ? -1 : timeoutMs);
+  if (n < 0) {
+    if (errno == EINTR) {
+      n = 0;  // a signal: the caller looks again (its stop socket tells a stop)
+    } else {
+      Fail(errno);
+      return -1;
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    // A hang-up or an error counts as readable: the next receive tells it.
+    ready[i] = fds[i].revents != 0;
+  }
+  return n;
+}
+
 bool LookupHostIPv4(const char* name, std::uint32_t* address) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
@@ -269,11 +361,6 @@ bool LookupHostIPv4(const char* name, std::uint32_t* address) {
   }
   ::freeaddrinfo(result);
   return found;
-}
-
-void FormatIPv4(std::uint32_t address, char* out, std::size_t outSize) {
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(&address);
-  std::snprintf(out, outSize, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
 }
 
 }  // namespace vantrel::platform
