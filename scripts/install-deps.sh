@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
 # Checks first, so a machine that already has them pays nothing.
+# With --windows: also the Windows cross build (MinGW-w64 with posix threads,
+# GoogleTest's sources to build it for Windows, Wine to run the tests).
 set -euo pipefail
 
 packages=(
@@ -9,6 +11,9 @@ packages=(
   qt6-base-dev fonts-noto-cjk
   xvfb xauth iproute2 procps
 )
+if [ "${1:-}" = "--windows" ]; then
+  packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

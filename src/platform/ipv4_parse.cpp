@@ -121,6 +121,32 @@ bool ParseClassicIPv4(const char* text, std::uint32_t* address) {
   return true;
 }
 
+bool ParseDottedIPv4(const char* text, std::uint32_t* address) {
+  unsigned char bytes[4] = {0, 0, 0, 0};
+  const char* p = text;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0 && *p++ != '.') {
+      return false;
+    }
+    if (!IsDigit(*p) || (*p == '0' && IsDigit(p[1]))) {
+      return false;
+    }
+    unsigned value = 0;
+    for (int digits = 0; IsDigit(*p); ++digits, ++p) {
+      value = value * 10 + static_cast<unsigned>(*p - '0');
+      if (digits >= 3 || value > 255) {
+        return false;
+      }
+    }
+    bytes[part] = static_cast<unsigned char>(value);
+  }
+  if (*p != '\0') {
+    return false;
+  }
+  std::memcpy(address, bytes, sizeof bytes);
+  return true;
+}
+
 void FormatIPv4(std::uint32_t address, char* out, std::size_t outSize) {
   const unsigned char* b = reinterpret_cast<const unsigned char*>(&address);
   std::snprintf(out, outSize, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);

@@ -34,16 +34,17 @@ bool ToLocalTime(std::int64_t secondsSinceEpoch, std::tm* out) {
   if (!FileTimeToSystemTime(&utcFile, &utc)) {
     return false;
   }
-  // The dynamic zone carries the rules of every year, not only this year's.
+  // The zone's rules for the year of the moment (a zone may change its rules
+  // from year to year); the rules in force now when the year's are unknown.
   DYNAMIC_TIME_ZONE_INFORMATION zone{};
-  if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID ||
-      !SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &local)) {
+  TIME_ZONE_INFORMATION rules{};
+  const bool haveYearRules = GetDynamicTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID &&
+                             GetTimeZoneInformationForYear(utc.wYear, &zone, &rules);
+  if (!haveYearRules && GetTimeZoneInformation(&rules) == TIME_ZONE_ID_INVALID) {
     return false;
   }
-  // Summer time is in force when the local time is not the standard time.
-  TIME_ZONE_INFORMATION rules{};
   FILETIME localFile{};
-  if (!GetTimeZoneInformationForYear(utc.wYear, &zone, &rules) ||
+  if (!SystemTimeToTzSpecificLocalTime(&rules, &utc, &local) ||
       !SystemTimeToFileTime(&local, &localFile)) {
     return false;
   }

@@ -113,6 +113,9 @@ long SendTo(SocketHandle s, const char* data, std::size_t length, std::uint32_t 
 // another socket listens on it. On failure kInvalidSocket and *error.
 SocketHandle OpenTcpListener(std::uint32_t address, std::uint16_t port, int backlog, int* error);
 
+// The longest backlog to ask for: every OS cuts it to its own limit.
+inline constexpr int kMaxListenBacklog = 0x7fffffff;
+
 // An IPv4 datagram socket bound to address:port; port 0 takes a free port.
 SocketHandle OpenUdpSocket(std::uint32_t address, std::uint16_t port, int* error);
 
@@ -139,6 +142,10 @@ int WaitReadable(const SocketHandle* sockets, bool* ready, int count, int timeou
 // decimal, octal (leading 0) or hexadecimal (leading 0x). Returns false when
 // the text is not such an address. The result is in network byte order.
 bool ParseClassicIPv4(const char* text, std::uint32_t* address);
+
+// Exactly four decimal parts of 0 to 255 without leading zeros
+// ("127.0.0.1"), nothing before or after. The result is in network byte order.
+bool ParseDottedIPv4(const char* text, std::uint32_t* address);
 
 // The platform's IPv4 host lookup; the first address of the answer.
 bool LookupHostIPv4(const char* name, std::uint32_t* address);

@@ -1,35 +1,44 @@
 #include "device_client.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "platform/socket.h"
 
 namespace vantrel::testing {
 
 namespace {
 
-sockaddr_in Endpoint(const std::string& address, int port) {
-  sockaddr_in endpoint = {};
-  endpoint.sin_family = AF_INET;
-  endpoint.sin_port = htons(static_cast<std::uint16_t>(port));
-  inet_pton(AF_INET, address.c_str(), &endpoint.sin_addr);
-  return endpoint;
+using platform::kInvalidSocket;
+using platform::SocketHandle;
+
+std::uint32_t Endpoint(const std::string& address) {
+  std::uint32_t parsed = 0;
+  platform::ParseDottedIPv4(address.c_str(), &parsed);
+  return parsed;
 }
 
-ClientReply ReadUntilClosed(int fd, std::size_t maxBytes) {
+// A blocking connection to address:9998 with the receive time-out set;
+// kInvalidSocket with *error on failure.
+SocketHandle Connect(const std::string& address, int receiveTimeoutMs, int* error) {
+  SocketHandle s = platform::CreateTcpSocket(error);
+  if (s == kInvalidSocket) {
+    return s;
+  }
+  platform::SetReceiveTimeout(s, receiveTimeoutMs);
+  int result = platform::StartConnect(s, Endpoint(address), 9998);
+  if (result != 0) {
+    *error = result;
+    platform::CloseSocket(s);
+    return kInvalidSocket;
+  }
+  return s;
+}
+
+ClientReply ReadUntilClosed(SocketHandle s, std::size_t maxBytes) {
   ClientReply reply;
-  char buffer[65536];
+  static thread_local char buffer[65536];
   while (maxBytes == 0 || reply.data.size() < maxBytes) {
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
+    const long n = platform::Receive(s, buffer, sizeof buffer);
     if (n < 0) {
-      reply.receiveError = errno;
+      reply.receiveError = platform::LastSocketError();
       break;
     }
     if (n == 0) {
@@ -44,66 +53,49 @@ ClientReply ReadUntilClosed(int fd, std::size_t maxBytes) {
 }  // namespace
 
 DeviceConnection::DeviceConnection(const std::string& address, int receiveTimeoutMs) {
-  fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) {
-    return;
-  }
-  timeval timeout = {receiveTimeoutMs / 1000, (receiveTimeoutMs % 1000) * 1000};
-  setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  const sockaddr_in endpoint = Endpoint(address, 9998);
-  if (connect(fd_, reinterpret_cast<const sockaddr*>(&endpoint), sizeof endpoint) != 0) {
-    close(fd_);
-    fd_ = -1;
-  }
+  int error = 0;
+  socket_ = Connect(address, receiveTimeoutMs, &error);
 }
 
 DeviceConnection::~DeviceConnection() {
-  if (fd_ >= 0) {
-    close(fd_);
-  }
+  platform::CloseSocket(socket_);
+}
+
+bool DeviceConnection::connected() const {
+  return socket_ != kInvalidSocket;
 }
 
 bool DeviceConnection::Send(const std::string& bytes) {
-  return fd_ >= 0 &&
-         send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+  return connected() &&
+         platform::Send(socket_, bytes.data(), bytes.size()) == static_cast<long>(bytes.size());
 }
 
 ClientReply DeviceConnection::ReadToEnd() {
-  return ReadUntilClosed(fd_, 0);
+  return ReadUntilClosed(socket_, 0);
 }
 
 ClientReply Exchange(const std::string& address, const std::string& request, int receiveTimeoutMs,
                      std::size_t maxBytes) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ClientReply reply;
-  if (fd < 0) {
-    reply.connectError = errno;
+  SocketHandle s = Connect(address, receiveTimeoutMs, &reply.connectError);
+  if (s == kInvalidSocket) {
     return reply;
   }
-  timeval timeout = {receiveTimeoutMs / 1000, (receiveTimeoutMs % 1000) * 1000};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-  const sockaddr_in endpoint = Endpoint(address, 9998);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&endpoint), sizeof endpoint) != 0) {
-    reply.connectError = errno;
-    close(fd);
-    return reply;
-  }
-  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  reply = ReadUntilClosed(fd, maxBytes);
-  close(fd);
+  platform::Send(s, request.data(), request.size());
+  reply = ReadUntilClosed(s, maxBytes);
+  platform::CloseSocket(s);
   return reply;
 }
 
 bool SendClockDatagram(const std::string& address, const std::string& payload) {
-  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
+  int error = 0;
+  SocketHandle s = platform::CreateUdpSocket(&error);
+  if (s == kInvalidSocket) {
     return false;
   }
-  const sockaddr_in endpoint = Endpoint(address, 30718);
-  const ssize_t n = sendto(fd, payload.data(), payload.size(), 0,
-                           reinterpret_cast<const sockaddr*>(&endpoint), sizeof endpoint);
-  close(fd);
-  return n == static_cast<ssize_t>(payload.size());
+  const long n = platform::SendTo(s, payload.data(), payload.size(), Endpoint(address), 30718);
+  platform::CloseSocket(s);
+  return n == static_cast<long>(payload.size());
 }
 
 }  // namespace vantrel::testing

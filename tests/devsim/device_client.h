@@ -1,18 +1,21 @@
-// Plain POSIX client code that talks to the simulated device the way any
-// peer would: one request per TCP connection, and the clock-set datagram.
+// Plain client code over the socket layer that talks to the simulated device
+// the way any peer would: one request per TCP connection, and the clock-set
+// datagram.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "platform/socket.h"
+
 namespace vantrel::testing {
 
 struct ClientReply {
   std::string data;                     // every byte received
   std::vector<std::size_t> chunkSizes;  // the size of each receive call's data
-  int connectError = 0;                 // errno of a failed connect
-  int receiveError = 0;                 // errno of the receive call that failed (EAGAIN: time-out)
+  int connectError = 0;                 // Windows Sockets number of a failed connect
+  int receiveError = 0;                 // of the receive call that failed (10060: time-out)
 };
 
 // Connects to address:9998, sends the request in one write and reads until
@@ -28,13 +31,13 @@ class DeviceConnection {
   DeviceConnection(const DeviceConnection&) = delete;
   DeviceConnection& operator=(const DeviceConnection&) = delete;
 
-  bool connected() const { return fd_ >= 0; }
+  bool connected() const;
   bool Send(const std::string& bytes);
   // Reads until the device closes or a receive fails.
   ClientReply ReadToEnd();
 
  private:
-  int fd_ = -1;
+  platform::SocketHandle socket_ = platform::kInvalidSocket;
 };
 
 // Sends one UDP datagram to address:30718.

@@ -2,7 +2,6 @@
 // socket, limited to one kind of request where --fault-on says so.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -64,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                   300,
                   [](const ClientReply& reply) {
                     EXPECT_EQ(reply.data, "");
-                    EXPECT_TRUE(reply.receiveError == EAGAIN || reply.receiveError == EWOULDBLOCK)
-                        << reply.receiveError;
+                    EXPECT_EQ(reply.receiveError, platform::kWsaETIMEDOUT);
                   }},
         FaultCase{"CloseEarlyDropsTheEndMark",
                   "127.0.0.172",
@@ -122,7 +120,7 @@ TEST(DevsimFaultOn, LimitsSilenceToTimeWhileOtherConnectionsAreServed) {
   EXPECT_EQ(param.data.substr(param.data.size() - 7), "END\r\n\r\n");
   const ClientReply none = silent.ReadToEnd();
   EXPECT_EQ(none.data, "");
-  EXPECT_TRUE(none.receiveError == EAGAIN || none.receiveError == EWOULDBLOCK);
+  EXPECT_EQ(none.receiveError, platform::kWsaETIMEDOUT);
 }
 
 TEST(DevsimFaultOn, CloseEmptyOnLogDelStillDeletesAndSparesOtherRequests) {

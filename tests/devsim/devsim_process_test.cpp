@@ -1,17 +1,13 @@
 // The simulator as a process: its options, its exit statuses, its stop.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "device_client.h"
 #include "devsim_runner.h"
+#include "platform/socket.h"
 
 namespace vantrel::testing {
 namespace {
@@ -60,27 +56,22 @@ TEST(DevsimProcess, HelpPrintsUsageAndExitsZero) {
   EXPECT_NE(device.Stdout().find("--fault-on"), std::string::npos);
 }
 
+enum class Held { kNothing, kTcpListener, kUdpSocket };
+
 // A socket of the test's own that holds the port the simulator needs.
-int HoldPort(int type, const char* address, int port) {
-  const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
-  sockaddr_in local = {};
-  local.sin_family = AF_INET;
-  local.sin_port = htons(static_cast<std::uint16_t>(port));
-  inet_pton(AF_INET, address, &local.sin_addr);
-  if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-      (type == SOCK_STREAM && listen(fd, 1) != 0)) {
-    if (fd >= 0) {
-      close(fd);
-    }
-    return -1;
-  }
-  return fd;
+platform::SocketHandle HoldPort(Held held, const char* address, int port) {
+  std::uint32_t local = 0;
+  platform::ParseDottedIPv4(address, &local);
+  const auto localPort = static_cast<std::uint16_t>(port);
+  int error = 0;
+  return held == Held::kTcpListener ? platform::OpenTcpListener(local, localPort, 1, &error)
+                                    : platform::OpenUdpSocket(local, localPort, &error);
 }
 
 struct BindCase {
   const char* name;
   const char* address;
-  int heldType;  // 0: nothing held
+  Held held;
   int heldPort;
   const char* message;
 };
@@ -93,33 +84,32 @@ class BindFailureTest : public ::testing::TestWithParam<BindCase> {};
 
 TEST_P(BindFailureTest, ExitsWithStatusOneNamingTheSocketAndTheReason) {
   const BindCase& c = GetParam();
-  int held = -1;
-  if (c.heldType != 0) {
-    held = HoldPort(c.heldType, c.address, c.heldPort);
-    ASSERT_GE(held, 0);
+  platform::SocketHandle held = platform::kInvalidSocket;
+  if (c.held != Held::kNothing) {
+    held = HoldPort(c.held, c.address, c.heldPort);
+    ASSERT_NE(held, platform::kInvalidSocket);
   }
   DevsimRunner device;
   EXPECT_FALSE(device.Start(c.address));
   EXPECT_EQ(device.exitStatus(), 1) << device.failure();
   EXPECT_NE(device.Stderr().find(c.message), std::string::npos) << device.Stderr();
-  if (held >= 0) {
-    close(held);
-  }
+  platform::CloseSocket(held);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devsim, BindFailureTest,
     ::testing::Values(
-        BindCase{"AddressNotOnThisMachine", "192.0.2.254", 0, 0,
+        BindCase{"AddressNotOnThisMachine", "192.0.2.254", Held::kNothing, 0,
                  "vantrel-devsim: cannot bind TCP 192.0.2.254:9998: Cannot assign requested "
                  "address"},
-        BindCase{"CommandPortTaken", "127.0.0.177", SOCK_STREAM, 9998,
+        BindCase{"CommandPortTaken", "127.0.0.177", Held::kTcpListener, 9998,
                  "vantrel-devsim: cannot bind TCP 127.0.0.177:9998: Address already in use"},
-        BindCase{"ClockSetPortTaken", "127.0.0.178", SOCK_DGRAM, 30718,
+        BindCase{"ClockSetPortTaken", "127.0.0.178", Held::kUdpSocket, 30718,
                  "vantrel-devsim: cannot bind UDP 127.0.0.178:30718: Address already in use"}),
     [](const ::testing::TestParamInfo<BindCase>& info) { return info.param.name; });
 
-TEST(DevsimProcess, SigtermEndsAnIdleSimulatorWithStatusZero) {
+// SIGTERM on POSIX; on Windows the stop event, which the console events share.
+TEST(DevsimProcess, StopRequestEndsAnIdleSimulatorWithStatusZero) {
   const char* address = "127.0.0.179";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();

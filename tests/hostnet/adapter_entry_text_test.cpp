@@ -1,18 +1,17 @@
 // The adapter list box's entry text and the -n start option's lookup.
-#include <arpa/inet.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "hostnet/adapters.h"
+#include "platform/socket.h"
 
 namespace vantrel::hostnet {
 namespace {
 
 AdapterEntry Entry(const char* dotted, std::string friendlyName) {
   AdapterEntry entry;
-  entry.ipv4Address = inet_addr(dotted);
+  platform::ParseDottedIPv4(dotted, &entry.ipv4Address);
   entry.friendlyName = std::move(friendlyName);
   entry.description = "description";
   return entry;

@@ -1,7 +1,5 @@
 // The three passes over plain tables: which addresses are listed, under
 // which names, and what happens at the limits of the list.
-#include <arpa/inet.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,12 +7,23 @@
 #include <gtest/gtest.h>
 
 #include "hostnet/adapters.h"
+#include "platform/socket.h"
 
 namespace vantrel::hostnet {
 namespace {
 
 std::uint32_t Ip(const char* dotted) {
-  return inet_addr(dotted);
+  std::uint32_t address = 0;
+  platform::ParseDottedIPv4(dotted, &address);
+  return address;
+}
+
+// The address a.b.c.d of the number (a << 24 | b << 16 | c << 8 | d).
+std::uint32_t IpOf(std::uint32_t number) {
+  const std::string dotted =
+      std::to_string(number >> 24) + "." + std::to_string((number >> 16) & 0xff) + "." +
+      std::to_string((number >> 8) & 0xff) + "." + std::to_string(number & 0xff);
+  return Ip(dotted.c_str());
 }
 
 // A usable interface: operational, with a hardware address, at 1 Gb/s.
@@ -189,7 +198,7 @@ TEST(AdapterPassesCapacityTest, KeepsTheFirst256AddressesOfManyInterfaces) {
   tables.addresses.readable = true;
   for (std::uint32_t i = 1; i <= 300; ++i) {
     tables.interfaces.rows.push_back(UsableInterface(i, "eth"));
-    const std::uint32_t address = htonl(0x0A000000u + i);  // 10.0.x.y
+    const std::uint32_t address = IpOf(0x0A000000u + i);  // 10.0.x.y
     tables.addresses.rows.push_back({address, i});
     tables.adapterRecords.push_back({i, "name " + std::to_string(i)});
   }
@@ -199,7 +208,7 @@ TEST(AdapterPassesCapacityTest, KeepsTheFirst256AddressesOfManyInterfaces) {
   for (int i = 0; i < list.count; ++i) {
     const std::uint32_t index = static_cast<std::uint32_t>(i + 1);
     EXPECT_EQ(list.entries[i].interfaceIndex, index);
-    EXPECT_EQ(list.entries[i].ipv4Address, htonl(0x0A000000u + index));
+    EXPECT_EQ(list.entries[i].ipv4Address, IpOf(0x0A000000u + index));
     EXPECT_EQ(list.entries[i].friendlyName, "name " + std::to_string(index));
   }
 }
@@ -208,7 +217,7 @@ TEST(AdapterPassesCapacityTest, KeepsTheFirst256AddressesOfOneInterface) {
   HostTables tables = OneAdapter();
   tables.addresses.rows.clear();
   for (std::uint32_t i = 0; i < 1000; ++i) {
-    tables.addresses.rows.push_back({htonl(0xC0A80000u + i), 7});
+    tables.addresses.rows.push_back({IpOf(0xC0A80000u + i), 7});
   }
   AdapterList list;
   EnumerateAdaptersFromTables(tables, list);

@@ -1,12 +1,6 @@
 // The clock-set payload in real time zones, and the datagram on a loopback socket.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -18,6 +12,7 @@
 #include "link/clock_set.h"
 #include "link/device_clock.h"
 #include "link/messages.h"
+#include "platform/socket.h"
 #include "recording_context.h"
 #include "scoped_time_zone.h"
 
@@ -48,6 +43,9 @@ void ExpectPayloads(const PayloadCase* begin, const PayloadCase* end) {
 
 TEST(ClockSetPayload, ZoneWithoutDaylightSaving) {
   ScopedTimeZone zone("Asia/Tokyo");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << testing::kCannotSetTimeZone;
+  }
   const PayloadCase cases[] = {
       {kSummerUtc, 9, "KVTM20240715030405"},   // the offset of the zone: UTC
       {kSummerUtc, 0, "KVTM20240715120405"},   // local time
@@ -60,6 +58,9 @@ TEST(ClockSetPayload, ZoneWithoutDaylightSaving) {
 
 TEST(ClockSetPayload, ZoneWithDaylightSaving) {
   ScopedTimeZone zone("Europe/Berlin");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << testing::kCannotSetTimeZone;
+  }
   const PayloadCase cases[] = {
       // In summer the local conversion adds the summer hour and the offset does not.
       {kSummerUtc, 1, "KVTM20240715040405"},
@@ -74,6 +75,9 @@ TEST(ClockSetPayload, ZoneWithDaylightSaving) {
 
 TEST(ClockSetPayload, FailedConversionLeavesTheKeywordAlone) {
   ScopedTimeZone zone("Asia/Tokyo");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << testing::kCannotSetTimeZone;
+  }
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
   EXPECT_EQ(MakeClockSetPayload(kMax, 0), "KVTM");  // a year beyond what the library holds
@@ -85,24 +89,22 @@ TEST(ClockSetPayload, FailedConversionLeavesTheKeywordAlone) {
 class DatagramReceiver {
  public:
   explicit DatagramReceiver(const char* address) {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(CLOCK_SET_PORT);
-    inet_pton(AF_INET, address, &sa.sin_addr);
-    bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+    std::uint32_t local = 0;
+    platform::ParseDottedIPv4(address, &local);
+    int error = 0;
+    socket_ = platform::OpenUdpSocket(local, CLOCK_SET_PORT, &error);
   }
-  ~DatagramReceiver() { ::close(fd_); }
-  bool Bound() const { return bound_; }
+  ~DatagramReceiver() { platform::CloseSocket(socket_); }
+  bool Bound() const { return socket_ != platform::kInvalidSocket; }
 
   // The next datagram, or nothing within timeoutMs.
   std::optional<std::string> Receive(int timeoutMs) {
-    pollfd pfd{fd_, POLLIN, 0};
-    if (::poll(&pfd, 1, timeoutMs) != 1) {
+    bool ready = false;
+    if (platform::WaitReadable(&socket_, &ready, 1, timeoutMs) != 1) {
       return std::nullopt;
     }
     char buffer[2048];
-    ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    long n = platform::Receive(socket_, buffer, sizeof buffer);
     if (n < 0) {
       return std::nullopt;
     }
@@ -110,8 +112,7 @@ class DatagramReceiver {
   }
 
  private:
-  int fd_ = -1;
-  bool bound_ = false;
+  platform::SocketHandle socket_ = platform::kInvalidSocket;
 };
 
 TEST(ClockSetDatagram, DeviceReceivesThePayloadExactly) {
@@ -155,6 +156,9 @@ TEST(ClockSetDatagram, FailedSendIsTracedWithItsErrorNumber) {
 TEST(ClockSetDatagram, SimulatedDeviceTakesTheClockAndReadsItBack) {
   // A zone of UTC+9 with the offset 9: the device is set to UTC.
   ScopedTimeZone zone("Asia/Tokyo");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << testing::kCannotSetTimeZone;
+  }
   testing::DevsimRunner device;
   ASSERT_TRUE(device.Start("127.0.0.94", {"--clock", "0"})) << device.failure();
   RecordingContext context("127.0.0.94");

@@ -1,9 +1,8 @@
 // The connect sequence over real loopback sockets against a scripted device,
 // with an applier that records the pairs it is handed.
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,9 +11,9 @@
 #include "link/connect_sequence.h"
 #include "link/messages.h"
 #include "loopback.h"
+#include "no_descriptors.h"
 #include "recording_applier.h"
 #include "recording_context.h"
-#include "sanitizers.h"
 #include "scripted_peer.h"
 
 namespace vantrel::link {
@@ -215,8 +214,7 @@ TEST(ConnectSequence, OversizedReplyIsACommunicationFailureNamingItsCause) {
 
 // Without a socket the sequence reports code 1 and leaves the trace alone.
 void ConnectWithoutFileDescriptors() {
-  rlimit none{0, 0};
-  setrlimit(RLIMIT_NOFILE, &none);
+  testing::DropAllDescriptors();
   RecordingContext context(Loopback(54));
   context.AppendTrace("kept\r\n");
   NewOldState newOld = 1;
@@ -225,15 +223,12 @@ void ConnectWithoutFileDescriptors() {
   auto m = context.Messages();
   bool ok = m.size() == 1 && m[0].message == WM_LINK_CONNECT_FAILED && m[0].wParam == 1 &&
             m[0].lParam == 10024 && context.Trace() == "kept\r\n" && context.TraceClears() == 0;
-  _exit(ok ? 0 : 1);
+  std::_Exit(ok ? 0 : 1);
 }
 
 TEST(ConnectSequenceDeathTest, NoSocketLeavesTheTraceAsItWas) {
-  if (kUnderSanitizer) {
-    // The sanitizer runtime itself needs file descriptors (it checks memory
-    // through a pipe), so a process without any cannot run it.
-    GTEST_SKIP() << "needs a process without file descriptors, which the sanitizer runtime cannot "
-                    "run in";
+  if (const char* why = testing::WhyNoProcessWithoutDescriptors()) {
+    GTEST_SKIP() << why;
   }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ConnectWithoutFileDescriptors(), ::testing::ExitedWithCode(0), "");

@@ -1,8 +1,7 @@
 // ExchangeCommand over real loopback sockets against a scripted device.
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,8 +11,8 @@
 #include "link/exchange.h"
 #include "link/messages.h"
 #include "loopback.h"
+#include "no_descriptors.h"
 #include "recording_context.h"
-#include "sanitizers.h"
 #include "scripted_peer.h"
 
 namespace vantrel::link {
@@ -242,22 +241,18 @@ TEST(ExchangeWaits, NoAnswerToTheConnectTakesTheThreeSecondWaitOnce) {
 
 // Without a socket the exchange posts code 1 with the error number, and no trace line.
 void ExchangeWithoutFileDescriptors() {
-  rlimit none{0, 0};
-  setrlimit(RLIMIT_NOFILE, &none);
+  testing::DropAllDescriptors();
   RecordingContext context(Loopback(26));
   std::int32_t result = ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", nullptr);
   auto m = context.Messages();
   bool ok = result == kExchangeFailure && m.size() == 1 && m[0].message == WM_EXCHANGE_FAILED &&
             m[0].wParam == 1 && m[0].lParam == 10024 && context.Trace().empty();
-  _exit(ok ? 0 : 1);
+  std::_Exit(ok ? 0 : 1);
 }
 
 TEST(ExchangeDeathTest, NoSocketPostsCodeOne) {
-  if (kUnderSanitizer) {
-    // The sanitizer runtime itself needs file descriptors (it checks memory
-    // through a pipe), so a process without any cannot run it.
-    GTEST_SKIP() << "needs a process without file descriptors, which the sanitizer runtime cannot "
-                    "run in";
+  if (const char* why = testing::WhyNoProcessWithoutDescriptors()) {
+    GTEST_SKIP() << why;
   }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ExchangeWithoutFileDescriptors(), ::testing::ExitedWithCode(0), "");

@@ -97,6 +97,9 @@ TEST(LogLines, RecordsEndingInEndAreAllSaved) {
 }
 
 TEST(LogLines, WriteFailureIsReported) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs /dev/full, a device that refuses every write; Windows has none";
+#else
   // Unbuffered, the first line fails at once; buffered, only at the flush.
   for (bool buffered : {false, true}) {
     SCOPED_TRACE(buffered ? "buffered" : "unbuffered");
@@ -110,9 +113,13 @@ TEST(LogLines, WriteFailureIsReported) {
     EXPECT_TRUE(text.empty());
     std::fclose(file);
   }
+#endif
 }
 
 TEST(LogLines, WritingStopsAtTheFailedLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs fmemopen, a file in a fixed piece of memory; Windows has none";
+#else
   // Room for one line and a half: the second line fails, the third is not tried.
   char memory[40] = {};
   std::FILE* file = fmemopen(memory, sizeof memory, "wb");
@@ -123,6 +130,7 @@ TEST(LogLines, WritingStopsAtTheFailedLine) {
   std::fclose(file);
   EXPECT_EQ(std::string(memory, 23), "2000/01/01 00:00:01 a\r\n");
   EXPECT_EQ(std::string(memory, sizeof memory).find("00:00:03"), std::string::npos);
+#endif
 }
 
 TEST(LogLines, LogGetRequest) {

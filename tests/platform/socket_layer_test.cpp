@@ -1,8 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -58,7 +53,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1..2", false, ""}, ParseCase{"1.2.3.", false, ""},
                       ParseCase{"1.2.3.4x", false, ""}, ParseCase{"device.local", false, ""}));
 
+TEST(ClassicNotation, DottedFormIsStrict) {
+  std::uint32_t address = 0;
+  ASSERT_TRUE(ParseDottedIPv4("127.0.0.1", &address));
+  EXPECT_EQ(Dotted(address), "127.0.0.1");
+  ASSERT_TRUE(ParseDottedIPv4("255.255.255.255", &address));
+  EXPECT_EQ(Dotted(address), "255.255.255.255");
+  for (const char* text : {"127.1", "127.0.0.01", "1.2.3.256", "1.2.3.4 ", " 1.2.3.4", "1.2.3",
+                           "1.2.3.4.5", "0x7f.0.0.1", "", "1..2.3", "1.2.3.1000"}) {
+    EXPECT_FALSE(ParseDottedIPv4(text, &address)) << text;
+  }
+}
+
 TEST(SocketErrors, AreWindowsSocketsNumbers) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Winsock's own numbers are the layer's numbers; nothing is mapped";
+#endif
   EXPECT_EQ(ToWsaError(ETIMEDOUT), 10060);
   EXPECT_EQ(ToWsaError(ECONNREFUSED), 10061);
   EXPECT_EQ(ToWsaError(EHOSTUNREACH), 10065);
@@ -68,30 +78,89 @@ TEST(SocketErrors, AreWindowsSocketsNumbers) {
   EXPECT_EQ(ToWsaError(EADDRINUSE), 10048);
 }
 
+// Two connected TCP sockets on loopback.
+struct ConnectedPair {
+  SocketHandle client = kInvalidSocket;
+  SocketHandle server = kInvalidSocket;
+
+  ConnectedPair() {
+    std::uint32_t loopback = 0;
+    ParseDottedIPv4("127.0.0.1", &loopback);
+    int error = 0;
+    SocketHandle listener = OpenTcpListener(loopback, 0, 1, &error);
+    client = CreateTcpSocket(&error);
+    if (listener != kInvalidSocket && client != kInvalidSocket &&
+        StartConnect(client, loopback, LocalPort(listener)) == 0) {
+      server = AcceptConnection(listener, &error);
+    }
+    CloseSocket(listener);
+  }
+  ~ConnectedPair() {
+    CloseSocket(client);
+    CloseSocket(server);
+  }
+  bool Connected() const { return server != kInvalidSocket; }
+};
+
 // A send to a peer that has gone must report an error, not kill the process.
 TEST(SocketLayer, SendToClosedPeerReportsErrorWithoutSignal) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  ::close(pair[1]);
+  ConnectedPair pair;
+  ASSERT_TRUE(pair.Connected());
+  CloseSocket(pair.server);
+  pair.server = kInvalidSocket;
   const std::string data(65536, 'x');
   long result = 0;
-  for (int i = 0; i < 8 && result >= 0; ++i) {
-    result = Send(pair[0], data.data(), data.size());
+  for (int i = 0; i < 64 && result >= 0; ++i) {
+    result = Send(pair.client, data.data(), data.size());
   }
   EXPECT_EQ(result, -1);
-  EXPECT_EQ(LastSocketError(), kWsaECONNRESET);
-  ::close(pair[0]);
+  // The peer's reset; Winsock may report it as the connection aborted.
+  EXPECT_TRUE(LastSocketError() == kWsaECONNRESET || LastSocketError() == kWsaECONNABORTED)
+      << LastSocketError();
 }
 
 TEST(SocketLayer, ReceiveTimeoutIsReportedAs10060) {
-  int pair[2];
-  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-  ASSERT_EQ(SetReceiveTimeout(pair[0], 50), 0);
+  ConnectedPair pair;
+  ASSERT_TRUE(pair.Connected());
+  ASSERT_EQ(SetReceiveTimeout(pair.client, 50), 0);
   char buffer[16];
-  EXPECT_EQ(Receive(pair[0], buffer, sizeof buffer), -1);
+  EXPECT_EQ(Receive(pair.client, buffer, sizeof buffer), -1);
   EXPECT_EQ(LastSocketError(), kWsaETIMEDOUT);
-  ::close(pair[0]);
-  ::close(pair[1]);
+}
+
+TEST(SocketLayer, WaitReadableTellsWhichSocketIsReady) {
+  ConnectedPair first;
+  ConnectedPair second;
+  ASSERT_TRUE(first.Connected());
+  ASSERT_TRUE(second.Connected());
+  const SocketHandle waited[2] = {first.server, second.server};
+  bool ready[2] = {true, true};
+  EXPECT_EQ(WaitReadable(waited, ready, 2, 50), 0);
+  ASSERT_EQ(Send(second.client, "x", 1), 1);
+  EXPECT_EQ(WaitReadable(waited, ready, 2, 2000), 1);
+  EXPECT_FALSE(ready[0]);
+  EXPECT_TRUE(ready[1]);
+  // The end of the stream is readable too.
+  ShutdownSending(first.client);
+  EXPECT_EQ(WaitReadable(waited, ready, 2, 2000), 2);
+  char buffer[4];
+  EXPECT_EQ(Receive(first.server, buffer, sizeof buffer), 0);
+}
+
+TEST(SocketLayer, ListenerPortIsExclusiveWhileOpenAndFreeAfterwards) {
+  std::uint32_t address = 0;
+  ParseDottedIPv4("127.0.0.61", &address);
+  int error = 0;
+  SocketHandle first = OpenTcpListener(address, 9998, 4, &error);
+  ASSERT_NE(first, kInvalidSocket) << error;
+  SocketHandle second = OpenTcpListener(address, 9998, 4, &error);
+  EXPECT_EQ(second, kInvalidSocket);
+  EXPECT_EQ(error, kWsaEADDRINUSE);
+  CloseSocket(second);
+  CloseSocket(first);
+  SocketHandle again = OpenTcpListener(address, 9998, 4, &error);
+  EXPECT_NE(again, kInvalidSocket) << error;
+  CloseSocket(again);
 }
 
 }  // namespace

@@ -1,32 +1,6 @@
 #include "devsim_runner.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-extern char** environ;
-
 namespace vantrel::testing {
-
-namespace {
-
-int StatusFromWait(int status) {
-  if (WIFEXITED(status)) {
-    return WEXITSTATUS(status);
-  }
-  if (WIFSIGNALED(status)) {
-    return 128 + WTERMSIG(status);
-  }
-  return -1;
-}
-
-}  // namespace
 
 DevsimRunner::~DevsimRunner() {
   Stop();
@@ -72,19 +46,19 @@ int DevsimRunner::RunToExit(const std::vector<std::string>& args, Milliseconds w
     JoinCollector();  // all its output is read once the pipes close
     return exitStatus_;
   }
-  kill(pid_, SIGKILL);
+  Kill();
   WaitForExit(std::chrono::seconds(10));
   failure_ = "vantrel-devsim did not end within " + std::to_string(wait.count()) + " ms";
   return -1;
 }
 
 int DevsimRunner::Stop(Milliseconds stopWait) {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
+  if (process_ != kNoProcess) {
+    AskToStop();
     if (!WaitForExit(stopWait)) {
       failure_ = "vantrel-devsim did not stop within " + std::to_string(stopWait.count()) +
-                 " ms of SIGTERM; killed";
-      kill(pid_, SIGKILL);
+                 " ms of the stop request; killed";
+      Kill();
       WaitForExit(std::chrono::seconds(10));
     }
   }
@@ -119,131 +93,23 @@ bool DevsimRunner::WaitForText(const std::string& stream, const std::string& tex
   return stream.find(text) != std::string::npos;
 }
 
-bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
-  Stop();
-  failure_.clear();
-  exitStatus_ = -1;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stdout_.clear();
-    stderr_.clear();
-    outputClosed_ = false;
-  }
-
-  int outPipe[2];
-  int errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0) {
-    failure_ = std::string("pipe: ") + std::strerror(errno);
-    return false;
-  }
-  if (pipe2(errPipe, O_CLOEXEC) != 0) {
-    failure_ = std::string("pipe: ") + std::strerror(errno);
-    close(outPipe[0]);
-    close(outPipe[1]);
-    return false;
-  }
-
-  std::vector<std::string> argvText = {VANTREL_DEVSIM_PATH};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argvText) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-  // Sockets the test holds (without close-on-exec) stay out of the child.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-#endif
-  // A signal mask of the test's thread must not keep SIGTERM from the child.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t noSignals;
-  sigemptyset(&noSignals);
-  posix_spawnattr_setsigmask(&attributes, &noSignals);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  pid_t pid = -1;
-  const int spawnError =
-      posix_spawn(&pid, argvText[0].c_str(), &actions, &attributes, argv.data(), environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (spawnError != 0) {
-    failure_ = "cannot start " + argvText[0] + ": " + std::strerror(spawnError);
-    close(outPipe[0]);
-    close(errPipe[0]);
-    return false;
-  }
-  pid_ = pid;
-  collector_ = std::thread([this, out = outPipe[0], err = errPipe[0]] { Collect(out, err); });
-  return true;
+void DevsimRunner::AddOutput(bool isStdout, const char* bytes, std::size_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  (isStdout ? stdout_ : stderr_).append(bytes, size);
+  outputChanged_.notify_all();
 }
 
-// Reads both pipes until the child has closed them (it ended).
-void DevsimRunner::Collect(int outFd, int errFd) {
-  pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
-  int open = 2;
-  char buffer[4096];
-  while (open > 0) {
-    if (poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) {
-        continue;
-      }
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) {
-        continue;
-      }
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-        continue;
-      }
-      std::lock_guard<std::mutex> lock(mutex_);
-      (i == 0 ? stdout_ : stderr_).append(buffer, static_cast<std::size_t>(n));
-      outputChanged_.notify_all();
-    }
-  }
-  for (const pollfd& p : fds) {
-    if (p.fd >= 0) {
-      close(p.fd);
-    }
-  }
+void DevsimRunner::OutputClosed() {
   std::lock_guard<std::mutex> lock(mutex_);
   outputClosed_ = true;
   outputChanged_.notify_all();
 }
 
-bool DevsimRunner::WaitForExit(Milliseconds wait) {
-  if (pid_ <= 0) {
-    return true;
-  }
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (true) {
-    int status = 0;
-    const pid_t r = waitpid(pid_, &status, WNOHANG);
-    if (r == pid_ || (r < 0 && errno != EINTR)) {
-      exitStatus_ = r == pid_ ? StatusFromWait(status) : -1;
-      pid_ = -1;
-      return true;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+void DevsimRunner::ResetOutput() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stdout_.clear();
+  stderr_.clear();
+  outputClosed_ = false;
 }
 
 void DevsimRunner::JoinCollector() {

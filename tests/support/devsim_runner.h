@@ -2,10 +2,9 @@
 // test: starts it, waits for its ready line, collects its output, stops it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,12 +34,12 @@ class DevsimRunner {
   // end in time (it is then killed).
   int RunToExit(const std::vector<std::string>& args, Milliseconds wait = std::chrono::seconds(10));
 
-  // Sends SIGTERM and waits up to stopWait for the exit (then SIGKILL).
-  // Returns the exit status; again the same status when already stopped.
+  // Asks it to stop (SIGTERM; on Windows its stop event) and waits up to
+  // stopWait for the exit (then kills it). Returns the exit status; again
+  // the same status when already stopped.
   int Stop(Milliseconds stopWait = std::chrono::seconds(10));
 
-  bool running() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
+  bool running() const { return process_ != kNoProcess; }
 
   // The exit code; 128 + the signal number when a signal ended it; -1 while
   // running or before any start.
@@ -58,13 +57,25 @@ class DevsimRunner {
   const std::string& failure() const { return failure_; }
 
  private:
+  // The OS's part (devsim_runner_posix.cpp, devsim_runner_win32.cpp).
+  using Process = std::intptr_t;  // a pid, or a process handle
+  static constexpr Process kNoProcess = -1;
   bool Spawn(const std::vector<std::string>& args);
-  void Collect(int outFd, int errFd);
-  bool WaitForText(const std::string& stream, const std::string& text, Milliseconds wait);
+  void AskToStop();
+  void Kill();
+  // True once it has ended (exitStatus_ set, process_ released), false
+  // when the wait ran out.
   bool WaitForExit(Milliseconds wait);
+
+  // Appends output to stdout_ (isStdout) or stderr_ as the collector reads it.
+  void AddOutput(bool isStdout, const char* bytes, std::size_t size);
+  void OutputClosed();
+  bool WaitForText(const std::string& stream, const std::string& text, Milliseconds wait);
+  void ResetOutput();
   void JoinCollector();
 
-  pid_t pid_ = -1;
+  Process process_ = kNoProcess;
+  unsigned long processId_ = 0;  // Windows: names the simulator's stop event
   int exitStatus_ = -1;
   std::string failure_;
   std::thread collector_;

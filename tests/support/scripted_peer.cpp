@@ -1,38 +1,26 @@
 #include "scripted_peer.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
+
+#include "platform/socket.h"
 
 namespace vantrel::testing {
 
 namespace {
 
-sockaddr_in Address(const std::string& address, std::uint16_t port) {
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
-  return sa;
+using platform::kInvalidSocket;
+using platform::SocketHandle;
+
+std::uint32_t Address(const std::string& address) {
+  std::uint32_t parsed = 0;
+  platform::ParseClassicIPv4(address.c_str(), &parsed);
+  return parsed;
 }
 
-int Listen(const std::string& address, std::uint16_t port, int backlog) {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in sa = Address(address, port);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, backlog) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+SocketHandle Listen(const std::string& address, std::uint16_t port, int backlog) {
+  int error = 0;
+  return platform::OpenTcpListener(Address(address), port, backlog, &error);
 }
 
 bool RequestComplete(const std::string& received) {
@@ -45,7 +33,8 @@ bool RequestComplete(const std::string& received) {
 ScriptedPeer::ScriptedPeer(const std::string& address, PeerScript script, std::uint16_t port)
     : script_(std::move(script)) {
   listenFd_ = Listen(address, port, 16);
-  if (listenFd_ < 0 || ::pipe2(wakeFds_, O_CLOEXEC) != 0) {
+  int error = 0;
+  if (listenFd_ == kInvalidSocket || !wake_.Open(&error)) {
     return;
   }
   acceptor_ = std::thread([this] { Serve(); });
@@ -53,23 +42,14 @@ ScriptedPeer::ScriptedPeer(const std::string& address, PeerScript script, std::u
 
 ScriptedPeer::~ScriptedPeer() {
   stopping_ = true;
-  if (wakeFds_[1] >= 0) {
-    (void)!::write(wakeFds_[1], "x", 1);
-  }
+  wake_.Wake();
   if (acceptor_.joinable()) {
     acceptor_.join();
   }
   for (std::thread& t : handlers_) {
     t.join();
   }
-  if (listenFd_ >= 0) {
-    ::close(listenFd_);
-  }
-  for (int fd : wakeFds_) {
-    if (fd >= 0) {
-      ::close(fd);
-    }
-  }
+  platform::CloseSocket(listenFd_);
 }
 
 std::vector<std::string> ScriptedPeer::Requests() const {
@@ -79,15 +59,17 @@ std::vector<std::string> ScriptedPeer::Requests() const {
 
 void ScriptedPeer::Serve() {
   while (!stopping_) {
-    pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeFds_[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
+    const SocketHandle waited[2] = {listenFd_, wake_.handle()};
+    bool ready[2] = {false, false};
+    if (platform::WaitReadable(waited, ready, 2, -1) <= 0) {
       continue;
     }
-    if (fds[1].revents != 0) {
+    if (ready[1]) {
       return;
     }
-    int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
+    int error = 0;
+    SocketHandle fd = platform::AcceptConnection(listenFd_, &error);
+    if (fd == kInvalidSocket) {
       continue;
     }
     ++connections_;
@@ -96,20 +78,20 @@ void ScriptedPeer::Serve() {
 }
 
 // Waits for the stop signal or for the client's close, whichever comes first.
-static bool WaitReadable(int fd, int wakeFd, int timeoutMs) {
-  pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
-  int n = ::poll(fds, 2, timeoutMs);
-  return n > 0 && fds[1].revents == 0 && fds[0].revents != 0;
+static bool WaitReadable(SocketHandle fd, SocketHandle wake, int timeoutMs) {
+  const SocketHandle waited[2] = {fd, wake};
+  bool ready[2] = {false, false};
+  int n = platform::WaitReadable(waited, ready, 2, timeoutMs);
+  return n > 0 && !ready[1] && ready[0];
 }
 
-void ScriptedPeer::Answer(int fd) {
-  int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+void ScriptedPeer::Answer(SocketHandle fd) {
+  platform::SetNoDelay(fd);
   std::string received;
   if (!script_.answerAtOnce) {
     char buffer[4096];
-    while (!RequestComplete(received) && WaitReadable(fd, wakeFds_[0], 3000)) {
-      ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    while (!RequestComplete(received) && WaitReadable(fd, wake_.handle(), 3000)) {
+      long n = platform::Receive(fd, buffer, sizeof buffer);
       if (n <= 0) {
         break;
       }
@@ -127,7 +109,7 @@ void ScriptedPeer::Answer(int fd) {
     const std::string& chunk = script_.chunks[i];
     std::size_t sent = 0;
     while (sent < chunk.size()) {
-      ssize_t n = ::send(fd, chunk.data() + sent, chunk.size() - sent, MSG_NOSIGNAL);
+      long n = platform::Send(fd, chunk.data() + sent, chunk.size() - sent);
       if (n <= 0) {
         break;
       }
@@ -135,32 +117,36 @@ void ScriptedPeer::Answer(int fd) {
     }
   }
   while (!script_.endlessChunk.empty() && !stopping_) {
-    if (::send(fd, script_.endlessChunk.data(), script_.endlessChunk.size(), MSG_NOSIGNAL) <= 0) {
+    if (platform::Send(fd, script_.endlessChunk.data(), script_.endlessChunk.size()) <= 0) {
       break;
     }
   }
   if (script_.holdOpen) {
     // Silent until the client closes or the peer stops; drain what arrives.
     char buffer[256];
-    while (WaitReadable(fd, wakeFds_[0], -1)) {
-      if (::recv(fd, buffer, sizeof buffer, 0) <= 0) {
+    while (WaitReadable(fd, wake_.handle(), -1)) {
+      if (platform::Receive(fd, buffer, sizeof buffer) <= 0) {
         break;
       }
     }
   }
-  ::close(fd);
+  platform::CloseSocket(fd);
 }
 
 SilentListener::SilentListener(const std::string& address, std::uint16_t port) {
   listenFd_ = Listen(address, port, 0);
-  if (listenFd_ < 0) {
+  if (listenFd_ == kInvalidSocket) {
     return;
   }
   // Fill the accept queue; once it is full, further connects get no SYN-ACK.
-  sockaddr_in sa = Address(address, port);
   for (int i = 0; i < 4; ++i) {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    int error = 0;
+    SocketHandle fd = platform::CreateTcpSocket(&error);
+    if (fd == kInvalidSocket) {
+      continue;
+    }
+    platform::SetBlocking(fd, false);
+    platform::StartConnect(fd, Address(address), port);
     fillers_.push_back(fd);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -168,12 +154,10 @@ SilentListener::SilentListener(const std::string& address, std::uint16_t port) {
 }
 
 SilentListener::~SilentListener() {
-  for (int fd : fillers_) {
-    ::close(fd);
+  for (SocketHandle fd : fillers_) {
+    platform::CloseSocket(fd);
   }
-  if (listenFd_ >= 0) {
-    ::close(listenFd_);
-  }
+  platform::CloseSocket(listenFd_);
 }
 
 }  // namespace vantrel::testing

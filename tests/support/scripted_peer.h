@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/socket.h"
+#include "platform/wake_socket.h"
+
 namespace vantrel::testing {
 
 struct PeerScript {
@@ -43,18 +46,18 @@ class ScriptedPeer {
   ScriptedPeer(const ScriptedPeer&) = delete;
   ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
-  bool Listening() const { return listenFd_ >= 0; }
+  bool Listening() const { return listenFd_ != platform::kInvalidSocket; }
   // The bytes of the requests received, in order.
   std::vector<std::string> Requests() const;
   int Connections() const { return connections_; }
 
  private:
   void Serve();
-  void Answer(int fd);
+  void Answer(platform::SocketHandle fd);
 
   PeerScript script_;
-  int listenFd_ = -1;
-  int wakeFds_[2] = {-1, -1};
+  platform::SocketHandle listenFd_ = platform::kInvalidSocket;
+  platform::WakeSocket wake_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> connections_{0};
   mutable std::mutex mutex_;
@@ -72,8 +75,8 @@ class SilentListener {
   bool Ready() const { return ready_; }
 
  private:
-  int listenFd_ = -1;
-  std::vector<int> fillers_;
+  platform::SocketHandle listenFd_ = platform::kInvalidSocket;
+  std::vector<platform::SocketHandle> fillers_;
   bool ready_ = false;
 };
 

@@ -1,7 +1,5 @@
 // vantrel-devsim: a simulated device for the demo and the integration tests.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "console.h"
@@ -26,8 +24,8 @@ int main(int argc, char** argv) {
 
   Console console;
   StopSignal stop;
-  if (!stop.Install()) {
-    console.Err(std::string("cannot set up the stop signal: ") + std::strerror(errno));
+  if (!stop.Install(&error)) {
+    console.Err(error);
     return 1;
   }
   DeviceState state(options);

@@ -1,12 +1,12 @@
 #include "options.h"
 
-#include <arpa/inet.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
+
+#include "platform/socket.h"
 
 namespace vantrel::devsim {
 
@@ -116,8 +116,8 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
 
     long long number = 0;
     if (option == "--address") {
-      in_addr parsed;
-      if (inet_pton(AF_INET, value.c_str(), &parsed) != 1) {
+      std::uint32_t parsed = 0;
+      if (!platform::ParseDottedIPv4(value.c_str(), &parsed)) {
         *error = BadValue(option, value, "a dotted IPv4 address such as 127.0.0.1");
         return false;
       }

@@ -1,9 +1,6 @@
 #include "reply_writer.h"
 
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace vantrel::devsim {
 
@@ -14,7 +11,8 @@ constexpr std::size_t kLargeWrite = 256 * 1024;
 
 }  // namespace
 
-ReplyWriter::ReplyWriter(int fd, int pieceBytes, int pauseMs, const StopSignal& stop)
+ReplyWriter::ReplyWriter(platform::SocketHandle fd, int pieceBytes, int pauseMs,
+                         const StopSignal& stop)
     : fd_(fd), pieceBytes_(static_cast<std::size_t>(pieceBytes)), pauseMs_(pauseMs), stop_(stop) {}
 
 bool ReplyWriter::Write(std::string_view bytes) {
@@ -63,11 +61,8 @@ bool ReplyWriter::SendQueued(std::size_t keepBelow) {
 
 bool ReplyWriter::SendAll(std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const long n = platform::Send(fd_, bytes.data(), bytes.size());
     if (n < 0) {
-      if (errno == EINTR && !stop_.stopping()) {
-        continue;
-      }
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/socket.h"
 #include "stop_signal.h"
 
 namespace vantrel::devsim {
@@ -13,7 +14,7 @@ namespace vantrel::devsim {
 class ReplyWriter {
  public:
   // pieceBytes 0: no pieces; bytes go out whenever a large write is queued.
-  ReplyWriter(int fd, int pieceBytes, int pauseMs, const StopSignal& stop);
+  ReplyWriter(platform::SocketHandle fd, int pieceBytes, int pauseMs, const StopSignal& stop);
 
   // Queues bytes and sends every full piece. False once the peer is gone or
   // a stop is asked; later calls then do nothing.
@@ -29,7 +30,7 @@ class ReplyWriter {
   bool SendQueued(std::size_t keepBelow);
   bool SendAll(std::string_view bytes);
 
-  const int fd_;
+  const platform::SocketHandle fd_;
   const std::size_t pieceBytes_;
   const int pauseMs_;
   const StopSignal& stop_;

@@ -1,14 +1,6 @@
 #include "server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <thread>
 
 #include "device_time.h"
@@ -16,38 +8,32 @@
 
 namespace vantrel::devsim {
 
+using platform::kInvalidSocket;
+using platform::SocketHandle;
+
 struct Server::Connection {
-  int fd = -1;  // -1 once the session thread has closed it
+  SocketHandle fd = kInvalidSocket;  // kInvalidSocket once the session thread has closed it
   std::atomic<bool> finished{false};
   std::thread thread;
 };
 
 namespace {
 
-// Opens and binds one socket; -1 with *error set on failure.
-int BindSocket(int type, const std::string& address, int port, std::string* error) {
-  const char* what = type == SOCK_STREAM ? "TCP" : "UDP";
-  const std::string where = std::string(what) + " " + address + ":" + std::to_string(port);
-  const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    *error = "cannot create the " + std::string(what) + " socket: " + std::strerror(errno);
-    return -1;
+// Opens and binds one socket; kInvalidSocket with *error set on failure.
+SocketHandle BindSocket(bool stream, const std::string& address, int port, std::string* error) {
+  const std::string where =
+      std::string(stream ? "TCP " : "UDP ") + address + ":" + std::to_string(port);
+  std::uint32_t local = 0;
+  platform::ParseDottedIPv4(address.c_str(), &local);
+  const auto localPort = static_cast<std::uint16_t>(port);
+  int reason = 0;
+  const SocketHandle s =
+      stream ? platform::OpenTcpListener(local, localPort, platform::kMaxListenBacklog, &reason)
+             : platform::OpenUdpSocket(local, localPort, &reason);
+  if (s == kInvalidSocket) {
+    *error = "cannot bind " + where + ": " + platform::SocketErrorText(reason);
   }
-  if (type == SOCK_STREAM) {
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  }
-  sockaddr_in local = {};
-  local.sin_family = AF_INET;
-  local.sin_port = htons(static_cast<std::uint16_t>(port));
-  inet_pton(AF_INET, address.c_str(), &local.sin_addr);
-  if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0 ||
-      (type == SOCK_STREAM && listen(fd, SOMAXCONN) != 0)) {
-    *error = "cannot bind " + where + ": " + std::strerror(errno);
-    close(fd);
-    return -1;
-  }
-  return fd;
+  return s;
 }
 
 }  // namespace
@@ -58,40 +44,37 @@ Server::Server(const DevsimOptions& options, DeviceState& state, Console& consol
 
 Server::~Server() {
   EndAll();
-  if (tcpFd_ >= 0) {
-    close(tcpFd_);
-  }
-  if (udpFd_ >= 0) {
-    close(udpFd_);
-  }
+  platform::CloseSocket(tcpFd_);
+  platform::CloseSocket(udpFd_);
 }
 
 bool Server::Open(std::string* error) {
-  tcpFd_ = BindSocket(SOCK_STREAM, options_.address, kCommandPort, error);
-  if (tcpFd_ < 0) {
+  tcpFd_ = BindSocket(true, options_.address, kCommandPort, error);
+  if (tcpFd_ == kInvalidSocket) {
     return false;
   }
-  udpFd_ = BindSocket(SOCK_DGRAM, options_.address, kClockSetPort, error);
-  return udpFd_ >= 0;
+  udpFd_ = BindSocket(false, options_.address, kClockSetPort, error);
+  return udpFd_ != kInvalidSocket;
 }
 
 void Server::Run() {
   while (true) {
-    pollfd fds[3] = {{stop_.fd(), POLLIN, 0}, {tcpFd_, POLLIN, 0}, {udpFd_, POLLIN, 0}};
-    const int r = poll(fds, 3, -1);
-    if (r < 0 && errno != EINTR) {
-      console_.Err(std::string("poll failed: ") + std::strerror(errno));
+    const SocketHandle waited[3] = {stop_.handle(), tcpFd_, udpFd_};
+    bool ready[3] = {false, false, false};
+    if (platform::WaitReadable(waited, ready, 3, -1) < 0) {
+      console_.Err(std::string("wait failed: ") +
+                   platform::SocketErrorText(platform::LastSocketError()));
       break;
     }
-    if (fds[0].revents != 0) {
+    if (ready[0]) {
       break;
     }
     // A clock set that arrived first is in place before a request that
     // came after it is answered.
-    if (fds[2].revents != 0) {
+    if (ready[2]) {
       ReceiveDatagram();
     }
-    if (fds[1].revents != 0) {
+    if (ready[1]) {
       Accept();
     }
     JoinFinished();
@@ -100,10 +83,12 @@ void Server::Run() {
 }
 
 void Server::Accept() {
-  const int fd = accept4(tcpFd_, nullptr, nullptr, SOCK_CLOEXEC);
-  if (fd < 0) {
-    if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
-      console_.Err(std::string("accept failed: ") + std::strerror(errno));
+  int reason = 0;
+  const SocketHandle fd = platform::AcceptConnection(tcpFd_, &reason);
+  if (fd == kInvalidSocket) {
+    if (reason != platform::kWsaEINTR && reason != platform::kWsaEWOULDBLOCK &&
+        reason != platform::kWsaECONNABORTED) {
+      console_.Err(std::string("accept failed: ") + platform::SocketErrorText(reason));
     }
     return;
   }
@@ -118,16 +103,19 @@ void Server::Accept() {
     RunSession(fd, options_, state_, console_, stop_);
     {
       std::lock_guard<std::mutex> lock(connectionsMutex_);
-      c->fd = -1;
+      c->fd = kInvalidSocket;
     }
-    close(fd);
+    platform::CloseSocket(fd);
     c->finished = true;
   });
 }
 
 void Server::ReceiveDatagram() {
   char buffer[512];
-  const ssize_t n = recv(udpFd_, buffer, sizeof buffer, 0);
+  long n = platform::Receive(udpFd_, buffer, sizeof buffer);
+  if (n < 0 && platform::LastSocketError() == platform::kWsaEMSGSIZE) {
+    n = sizeof buffer;  // Winsock reports a cut datagram as an error; it is malformed all the same
+  }
   if (n < 0) {
     return;
   }
@@ -168,8 +156,8 @@ void Server::EndAll() {
   {
     std::lock_guard<std::mutex> lock(connectionsMutex_);
     for (auto& connection : connections_) {
-      if (connection->fd >= 0) {
-        shutdown(connection->fd, SHUT_RDWR);
+      if (connection->fd != kInvalidSocket) {
+        platform::ShutdownSocket(connection->fd);
       }
     }
     all.swap(connections_);

@@ -10,6 +10,7 @@
 #include "console.h"
 #include "device_state.h"
 #include "options.h"
+#include "platform/socket.h"
 #include "stop_signal.h"
 
 namespace vantrel::devsim {
@@ -45,8 +46,8 @@ class Server {
   DeviceState& state_;
   Console& console_;
   const StopSignal& stop_;
-  int tcpFd_ = -1;
-  int udpFd_ = -1;
+  platform::SocketHandle tcpFd_ = platform::kInvalidSocket;
+  platform::SocketHandle udpFd_ = platform::kInvalidSocket;
   // Guards every Connection's fd against a shutdown after its thread closed it.
   std::mutex connectionsMutex_;
   std::list<std::unique_ptr<Connection>> connections_;

@@ -1,11 +1,5 @@
 #include "session.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-
-#include <cerrno>
 #include <chrono>
 #include <string>
 
@@ -18,6 +12,8 @@ namespace vantrel::devsim {
 
 namespace {
 
+using platform::SocketHandle;
+
 // A request is a few kilobytes at most; a peer that sends more is not the tool.
 constexpr std::size_t kMaxRequestBytes = 256 * 1024;
 // How long the end of a connection waits for the peer to close its side, so
@@ -29,22 +25,23 @@ enum class Readable { kData, kClosed, kStopped, kTimedOut };
 
 // Waits until fd has data or its peer has closed, a stop is asked or
 // timeoutMs passes (negative: no limit).
-Readable WaitReadable(int fd, const StopSignal& stop, int timeoutMs) {
-  pollfd fds[2] = {{fd, POLLIN, 0}, {stop.fd(), POLLIN, 0}};
-  const int r = poll(fds, 2, timeoutMs);
+Readable WaitReadable(SocketHandle fd, const StopSignal& stop, int timeoutMs) {
+  const SocketHandle waited[2] = {fd, stop.handle()};
+  bool ready[2] = {false, false};
+  const int r = platform::WaitReadable(waited, ready, 2, timeoutMs);
   if (r < 0) {
-    return errno == EINTR ? Readable::kTimedOut : Readable::kClosed;
+    return Readable::kClosed;
   }
-  if (fds[1].revents != 0) {
+  if (ready[1]) {
     return Readable::kStopped;
   }
   if (r == 0) {
-    return Readable::kTimedOut;
+    return Readable::kTimedOut;  // also a signal that cut the wait short
   }
   return Readable::kData;
 }
 
-bool ReadRequest(int fd, const StopSignal& stop, Console& console, Request* request) {
+bool ReadRequest(SocketHandle fd, const StopSignal& stop, Console& console, Request* request) {
   std::string received;
   char buffer[4096];
   while (true) {
@@ -55,10 +52,7 @@ bool ReadRequest(int fd, const StopSignal& stop, Console& console, Request* requ
     if (state == Readable::kTimedOut) {
       continue;
     }
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
+    const long n = platform::Receive(fd, buffer, sizeof buffer);
     if (n <= 0) {
       if (!received.empty()) {
         console.Err("connection closed before a whole request arrived (" +
@@ -81,7 +75,7 @@ bool ReadRequest(int fd, const StopSignal& stop, Console& console, Request* requ
 
 // Reads and drops whatever the peer sends until it closes, a stop is asked or
 // timeoutMs passes (negative: no limit).
-void DrainUntilPeerCloses(int fd, const StopSignal& stop, int timeoutMs) {
+void DrainUntilPeerCloses(SocketHandle fd, const StopSignal& stop, int timeoutMs) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   char buffer[4096];
@@ -100,8 +94,7 @@ void DrainUntilPeerCloses(int fd, const StopSignal& stop, int timeoutMs) {
       return;
     }
     if (state == Readable::kData) {
-      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-      if (n == 0 || (n < 0 && errno != EINTR)) {
+      if (platform::Receive(fd, buffer, sizeof buffer) <= 0) {
         return;
       }
     }
@@ -145,14 +138,9 @@ void WriteEndlessLines(const Request& request, const Reply& reply, ReplyWriter& 
   }
 }
 
-void SetNoDelay(int fd) {
-  const int on = 1;
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-}
-
 }  // namespace
 
-void RunSession(int fd, const DevsimOptions& options, DeviceState& state, Console& console,
+void RunSession(SocketHandle fd, const DevsimOptions& options, DeviceState& state, Console& console,
                 const StopSignal& stop) {
   Request request;
   if (!ReadRequest(fd, stop, console, &request)) {
@@ -163,7 +151,7 @@ void RunSession(int fd, const DevsimOptions& options, DeviceState& state, Consol
   const bool faultApplies = !options.faultOn.has_value() || *options.faultOn == request.kind;
   const FaultMode fault = faultApplies ? options.fault : FaultMode::kNone;
   if (options.chunkBytes > 0 || fault == FaultMode::kSplitTerminator) {
-    SetNoDelay(fd);
+    platform::SetNoDelay(fd);
   }
   ReplyWriter writer(fd, options.chunkBytes, options.pieceDelayMs, stop);
 
@@ -200,7 +188,7 @@ void RunSession(int fd, const DevsimOptions& options, DeviceState& state, Consol
       break;
     }
   }
-  shutdown(fd, SHUT_WR);
+  platform::ShutdownSending(fd);
   DrainUntilPeerCloses(fd, stop, kLingerMs);
 }
 

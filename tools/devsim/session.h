@@ -5,12 +5,13 @@
 #include "console.h"
 #include "device_state.h"
 #include "options.h"
+#include "platform/socket.h"
 #include "stop_signal.h"
 
 namespace vantrel::devsim {
 
 // Runs the connection on the calling thread. The caller closes fd afterwards.
-void RunSession(int fd, const DevsimOptions& options, DeviceState& state, Console& console,
-                const StopSignal& stop);
+void RunSession(platform::SocketHandle fd, const DevsimOptions& options, DeviceState& state,
+                Console& console, const StopSignal& stop);
 
 }  // namespace vantrel::devsim

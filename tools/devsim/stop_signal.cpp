@@ -1,60 +1,30 @@
 #include "stop_signal.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <chrono>
 
 namespace vantrel::devsim {
-
-namespace {
-
-int stopWriteFd = -1;
-
-// Only an async-signal-safe write; the byte is never read, so the pipe stays
-// readable for every later poll.
-void OnStopSignal(int) {
-  const int savedErrno = errno;
-  const char byte = 's';
-  [[maybe_unused]] ssize_t n = write(stopWriteFd, &byte, 1);
-  errno = savedErrno;
-}
-
-}  // namespace
-
-bool StopSignal::Install() {
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    return false;
-  }
-  readFd_ = fds[0];
-  stopWriteFd = fds[1];
-
-  struct sigaction action = {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  if (sigaction(SIGINT, &action, nullptr) != 0 || sigaction(SIGTERM, &action, nullptr) != 0) {
-    return false;
-  }
-  // Every send uses MSG_NOSIGNAL as well; this covers anything else.
-  signal(SIGPIPE, SIG_IGN);
-  return true;
-}
 
 bool StopSignal::stopping() const {
   return !Sleep(0);
 }
 
 bool StopSignal::Sleep(int ms) const {
-  pollfd p = {readFd_, POLLIN, 0};
-  int r;
-  do {
-    r = poll(&p, 1, ms);
-  } while (r < 0 && errno == EINTR);
-  return r == 0;
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+  while (true) {
+    bool ready = false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const int r =
+        platform::WaitReadable(&handle_, &ready, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (r > 0 && ready) {
+      return false;
+    }
+    // A signal may end the wait early without a stop: wait out the rest.
+    if (r < 0 || left <= 0) {
+      return true;
+    }
+  }
 }
 
 }  // namespace vantrel::devsim

@@ -1,16 +1,28 @@
-// The stop request of SIGINT and SIGTERM, as a self-pipe: every wait of the
-// simulator polls its read end, so a stop ends sleeps and silent waits at once.
+// The stop request: SIGINT and SIGTERM on POSIX; Ctrl+C, Ctrl+Break, the
+// console's close and the stop event "Local\vantrel-devsim-stop-<process id>"
+// on Windows. Every wait of the simulator includes handle(), so a stop ends
+// sleeps and silent waits at once.
 #pragma once
+
+#include <string>
+
+#include "platform/socket.h"
 
 namespace vantrel::devsim {
 
 class StopSignal {
  public:
-  // Creates the pipe and installs the handlers. False (with errno) on failure.
-  bool Install();
+  StopSignal() = default;
+  ~StopSignal();
+  StopSignal(const StopSignal&) = delete;
+  StopSignal& operator=(const StopSignal&) = delete;
 
-  // The descriptor that becomes readable, and stays so, once a stop is asked.
-  int fd() const { return readFd_; }
+  // Sets up the handle and installs the handlers. False on failure, with
+  // the reason in *error.
+  bool Install(std::string* error);
+
+  // Becomes readable, and stays so, once a stop is asked.
+  platform::SocketHandle handle() const { return handle_; }
 
   bool stopping() const;
 
@@ -18,7 +30,7 @@ class StopSignal {
   bool Sleep(int ms) const;
 
  private:
-  int readFd_ = -1;
+  platform::SocketHandle handle_ = platform::kInvalidSocket;
 };
 
 }  // namespace vantrel::devsim
