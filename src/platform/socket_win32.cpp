@@ -164,7 +164,34 @@ long Send(SocketHandle s, const char* data, std::size_t length) {
   return n;
 }
 
+// The socket's receive time-out in milliseconds; 0 when it has none.
+DWORD ReceiveTimeout(SOCKET s) {
+  DWORD ms = 0;
+  int length = sizeof ms;
+  if (::getsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<char*>(&ms), &length) != 0) {
+    return 0;
+  }
+  return ms;
+}
+
 long Receive(SocketHandle s, char* buffer, std::size_t length) {
+  // The time-out is awaited here as well: not every Winsock (Wine's, for
+  // one) ends a blocking receive when SO_RCVTIMEO runs out.
+  if (const DWORD timeoutMs = ReceiveTimeout(Sock(s)); timeoutMs > 0) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(Sock(s), &readable);
+    timeval limit{static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
+    const int ready = ::select(0, &readable, nullptr, nullptr, &limit);
+    if (ready == 0) {
+      Fail(WSAETIMEDOUT);
+      return -1;
+    }
+    if (ready == SOCKET_ERROR) {
+      FailLast();
+      return -1;
+    }
+  }
   int n = ::recv(Sock(s), buffer, ClampLength(length), 0);
   if (n == SOCKET_ERROR) {
     FailLast();  // the receive time-out is WSAETIMEDOUT already
@@ -208,9 +235,6 @@ SocketHandle OpenUdpSocket(std::uint32_t address, std::uint16_t port, int* error
   if (s == kInvalidSocket) {
     return s;
   }
-  const BOOL on = TRUE;
-  ::setsockopt(Sock(s), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on),
-               sizeof on);
   sockaddr_in sa = MakeAddress(address, port);
   if (::bind(Sock(s), reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0) {
     return FailAndClose(Sock(s), error);

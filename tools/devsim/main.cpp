@@ -5,11 +5,15 @@
 #include "console.h"
 #include "device_state.h"
 #include "options.h"
+#include "platform/standard_streams.h"
 #include "server.h"
 #include "stop_signal.h"
 
 int main(int argc, char** argv) {
   using namespace vantrel::devsim;
+
+  // The same bytes on every OS, so that scripts and tests read the same lines.
+  vantrel::platform::UseBinaryStandardStreams();
 
   DevsimOptions options;
   std::string error;
