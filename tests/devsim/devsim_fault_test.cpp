@@ -136,6 +136,10 @@ TEST(DevsimFaultOn, CloseEmptyOnLogDelStillDeletesAndSparesOtherRequests) {
 }
 
 TEST(DevsimFaultEndless, NeverEndsAndStillStopsPromptlyOnSigterm) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows (Wine at least) shutting a connection down does not end a send "
+                  "blocked on it, so the stop waits for the stalled peer";
+#endif
   const char* address = "127.0.0.176";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--fault", "endless", "--fault-on", "LOGGET"}))

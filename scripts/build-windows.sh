@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows build: cross-builds the core, the simulated device and their
+# tests with MinGW-w64, runs the tests under Wine with the Windows build of
+# vantrel-devsim as their peer on loopback, and packs the Windows programs
+# with a short how-to into build-windows/vantrel-windows.zip.
+# Installs what is missing first (as root on a fresh Debian 12).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh --windows
+
+build=build-windows
+jobs=$(nproc 2>/dev/null || echo 2)
+
+echo "== Cross-building for Windows in $build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVANTREL_BUILD_UI=OFF >/dev/null
+cmake --build "$build" -j"$jobs"
+
+# The Linux provider's list of this machine's adapters: the Windows provider
+# under Wine must list the same addresses.
+echo "== Listing this machine's adapters with the Linux build"
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-tests -j"$jobs" --target vantrel_adapter_list
+VANTREL_HOST_ADAPTERS=$(build-tests/tests/hostnet/vantrel_adapter_list | cut -f1 | tr '\n' ' ')
+export VANTREL_HOST_ADAPTERS
+echo "Linux provider: ${VANTREL_HOST_ADAPTERS:-(none)}"
+
+# Wine of its own for this build. Its server creates the Windows programs'
+# sockets, so it starts here, in the network namespace the tests run in.
+export WINEPREFIX="$PWD/$build/wine-prefix"
+export WINEDEBUG=-all
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+echo "== Preparing Wine ($("$wine" --version))"
+"$wine" wineboot --init >/dev/null 2>&1 || true
+"$wineserver" -w
+"$wineserver" -p 60
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
+
+# One test at a time: Wine refuses a second UDP socket on the clock-set port
+# even on another loopback address, so simulators must not overlap.
+echo "== Testing under Wine"
+ctest --test-dir "$build" -j1 --output-on-failure --timeout 300
+
+echo "== Packing the Windows programs"
+package="$build/vantrel-windows"
+rm -rf "$package" "$package.zip"
+mkdir -p "$package"
+cp "$build/tools/devsim/vantrel-devsim.exe" "$package/"
+if [ -f "$build/src/cli/vantrel-cli.exe" ]; then
+  cp "$build/src/cli/vantrel-cli.exe" "$package/"
+fi
+cp scripts/windows-readme.txt "$package/README.txt"
+(cd "$build" && zip -qr vantrel-windows.zip vantrel-windows)
+echo "Windows programs: $PWD/$package.zip"
