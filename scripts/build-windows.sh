@@ -33,10 +33,9 @@ export WINEDEBUG=-all
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 echo "== Preparing Wine ($("$wine" --version))"
-"$wine" wineboot --init >/dev/null 2>&1 || true
-"$wineserver" -w
 "$wineserver" -p 60
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
+"$wine" wineboot --init >/dev/null 2>&1 || true
 
 # One test at a time: Wine refuses a second UDP socket on the clock-set port
 # even on another loopback address, so simulators must not overlap.
