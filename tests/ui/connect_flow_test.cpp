@@ -17,6 +17,7 @@
 #include "scripted_peer.h"
 #include "test_addresses.h"
 #include "ui/control_ids.h"
+#include "ui/window_messages.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -431,7 +432,7 @@ TEST(ConnectFlow, ClosingTheWindowWhileConnectingIsClean) {
   // The worker has ended and let go of the link; its result found no window.
   EXPECT_EQ(link.use_count(), 1);
   EXPECT_FALSE(link->Mailbox().HasTarget());
-  EXPECT_FALSE(link->Mailbox().Post(link::WM_BUSY_END, 0, 0));
+  EXPECT_FALSE(link->Mailbox().Post(BusyEnd{}));
 }
 
 }  // namespace

@@ -25,11 +25,12 @@ const ControlRow kControls[] = {
 
 std::atomic<int> liveMarkers{0};
 
-// A payload that counts its instances, to see that dropped messages free it.
-class Marker : public MessagePayload {
- public:
+// A body that counts its instances, to see that dropped messages free it.
+struct Marker {
+  static constexpr unsigned kNumber = 0x8064;
   Marker() { ++liveMarkers; }
-  ~Marker() override { --liveMarkers; }
+  Marker(const Marker&) { ++liveMarkers; }
+  ~Marker() { --liveMarkers; }
 };
 
 struct Delivered {
@@ -64,7 +65,7 @@ TEST(PostedMessages, ArriveInTheOrderPostedFromAnotherThread) {
   }
   std::jthread worker([mailbox, posted] {
     for (unsigned message : posted) {
-      mailbox->Post(message, 0, 0);
+      mailbox->Post(message);
     }
   });
   worker.join();
@@ -78,13 +79,13 @@ TEST(PostedMessages, AreDroppedWithTheirPayloadOnceTheWindowIsGone) {
   std::shared_ptr<MessageMailbox> mailbox = window->Mailbox();
   // Queued, not yet delivered, when the window goes.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(mailbox->Post(0x8064, i, 0, std::make_unique<Marker>()));
+    EXPECT_TRUE(mailbox->Post(Marker{}));
   }
   EXPECT_EQ(liveMarkers, 3);
   window.reset();
   EXPECT_EQ(liveMarkers, 0);
   // Posted after it went.
-  EXPECT_FALSE(mailbox->Post(0x8065, 0, 0, std::make_unique<Marker>()));
+  EXPECT_FALSE(mailbox->Post(Marker{}));
   EXPECT_EQ(liveMarkers, 0);
   QTest::qWait(20);
   EXPECT_TRUE(delivered->messages.empty());
@@ -95,7 +96,7 @@ TEST(PostedMessages, AreDroppedOnceTheWindowHasEnded) {
   RecordingWindow window(delivered);
   window.show();
   window.reject();
-  EXPECT_FALSE(window.Mailbox()->Post(0x8064, 0, 0, std::make_unique<Marker>()));
+  EXPECT_FALSE(window.Mailbox()->Post(Marker{}));
   EXPECT_EQ(liveMarkers, 0);
   QTest::qWait(20);
   EXPECT_TRUE(delivered->messages.empty());
