@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTextCursor>
+#include <ctime>
 
 #include "platform/local_time.h"
 #include "platform/version.h"
@@ -42,7 +43,7 @@ DialogEnvironment WithDefaults(DialogEnvironment environment) {
     environment.waitForNextSecond = WaitForNextLocalSecond;
   }
   if (!environment.now) {
-    environment.now = [] { return std::time(nullptr); };
+    environment.now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
   }
   if (!environment.tickCount) {
     environment.tickCount = platform::TickCount;

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QIcon>
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,7 +31,7 @@ struct DialogEnvironment {
   std::shared_ptr<MessagePresenter> messages;                    // default: real boxes
   std::shared_ptr<SaveFilePresenter> saveFiles;                  // default: real dialog
   std::function<void()> waitForNextSecond;                       // default: the PC clock
-  std::function<std::time_t()> now;    // calendar time; default: the PC clock
+  std::function<std::int64_t()> now;   // seconds since 1970 UTC; default: the PC clock
   platform::TickSource tickCount;      // default: the platform's tick counter
   std::vector<std::string> arguments;  // the command line after the program's path
 };

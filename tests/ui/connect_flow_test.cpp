@@ -94,7 +94,9 @@ TEST(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
   const std::string address = TestAddress(kConnectModel24);
   vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
-  WindowUnderTest fixture;
+  testing::WindowSetup setup;
+  setup.tickCount = [] { return 0xFFFFFF00u; };  // the window's tick, still
+  WindowUnderTest fixture(setup);
   ASSERT_TRUE(fixture.Init());
   CVantrelDlg& window = fixture.window();
   ASSERT_TRUE(fixture.ConnectTo(address));
@@ -153,8 +155,10 @@ TEST(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
   EXPECT_EQ(fixture.Text(id::kNtpServer1), "ntp.example");
   EXPECT_NE(window.TracePaneText().find("MODEL : 24"), std::string::npos);
 
-  // The device reported NTP keys: its clock was read after the connect.
+  // The device reported NTP keys: its clock was read after the connect, on
+  // the window's tick count.
   EXPECT_NE(window.DeviceClockReading().timeBase, 0u);
+  EXPECT_EQ(window.DeviceClockReading().tickAtRead, 0xFFFFFF00u);
 
   fixture.ClickConnect();
   ExpectDisconnectedLayout(fixture);

@@ -21,6 +21,8 @@ namespace {
 const ControlRow kControls[] = {
     {100, ControlKind::kEdit, "", 5, 5, 60, 14, kTabStop},
     {101, ControlKind::kLabel, "ラベル", 5, 25, 60, 8, kNoStyle},
+    {102, ControlKind::kEdit, "", 5, 40, 60, 14, kTabStop},
+    {103, ControlKind::kPushButton, "OK", 70, 40, 40, 14, kTabStop},
 };
 
 std::atomic<int> liveMarkers{0};
@@ -33,9 +35,16 @@ struct Marker {
   ~Marker() { --liveMarkers; }
 };
 
+struct Command {
+  int id;
+  Notification notification;
+  bool operator==(const Command&) const = default;
+};
+
 struct Delivered {
   std::vector<unsigned> messages;
   std::vector<int> timerTicks;
+  std::vector<Command> commands;
 };
 
 class RecordingWindow : public CDialogWindow {
@@ -50,6 +59,9 @@ class RecordingWindow : public CDialogWindow {
     delivered_->messages.push_back(event.message);
   }
   void OnTimer(int timerId) override { delivered_->timerTicks.push_back(timerId); }
+  void OnCommand(int id, Notification notification) override {
+    delivered_->commands.push_back({id, notification});
+  }
 
  private:
   std::shared_ptr<Delivered> delivered_;
@@ -118,6 +130,19 @@ TEST(DialogWindow, EditGivesBackTheBytesItWasGivenUntilTheOperatorChangesThem) {
       (QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) + "x").toStdString());
   EXPECT_EQ(window.ControlText(101), "ラベル");
   EXPECT_EQ(window.Control(999), nullptr);
+}
+
+TEST(DialogWindow, AnEditThatLosesTheFocusSaysSoOnce) {
+  auto delivered = std::make_shared<Delivered>();
+  RecordingWindow window(delivered);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.Control(100)->setFocus();
+  window.Control(102)->setFocus(Qt::TabFocusReason);
+  window.Control(103)->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(delivered->commands, (std::vector<Command>{{100, Notification::kKillFocus},
+                                                       {102, Notification::kKillFocus}}));
 }
 
 TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {
