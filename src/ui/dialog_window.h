@@ -99,7 +99,6 @@ class CDialogWindow : public QDialog {
   // as caption and no icon.
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons = MessageButtons::kOk);
   void SetMessagePresenter(std::shared_ptr<MessagePresenter> presenter);
-  MessagePresenter& Messages() const { return *messages_; }
 
   void done(int result) override;
 

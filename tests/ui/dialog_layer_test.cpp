@@ -164,7 +164,7 @@ TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {
 struct UnitsCase {
   int units;
   int pixelsAcross;  // with an average width of 7 pixels
-  int pixelsDown;    // with a height of 17 pixels
+  int pixelsDown;    // with an em of 12 pixels
 };
 
 void PrintTo(const UnitsCase& c, std::ostream* out) {
@@ -174,16 +174,16 @@ void PrintTo(const UnitsCase& c, std::ostream* out) {
 class DialogUnitsTest : public ::testing::TestWithParam<UnitsCase> {};
 
 TEST_P(DialogUnitsTest, RoundToTheNearestPixel) {
-  DialogUnits units{7, 17};
+  DialogUnits units{7, 12};
   EXPECT_EQ(units.ToPixelsX(GetParam().units), GetParam().pixelsAcross);
   EXPECT_EQ(units.ToPixelsY(GetParam().units), GetParam().pixelsDown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, DialogUnitsTest,
                          ::testing::Values(UnitsCase{0, 0, 0}, UnitsCase{1, 2, 2},
-                                           UnitsCase{2, 4, 4}, UnitsCase{4, 7, 9},
-                                           UnitsCase{8, 14, 17}, UnitsCase{491, 859, 1043},
-                                           UnitsCase{407, 712, 865}));
+                                           UnitsCase{2, 4, 3}, UnitsCase{4, 7, 6},
+                                           UnitsCase{8, 14, 12}, UnitsCase{491, 859, 737},
+                                           UnitsCase{407, 712, 611}));
 
 TEST(DialogUnits, AreTheDialogFontsAverageLetterWidthAndItsEm) {
   // Noto Sans CJK JP, the dialog font here: at 9 pt and 96 dots per inch 12
