@@ -94,7 +94,7 @@ bool CVantrelDlg::OnInitDialog() {
   }
   FillAdapterList();
 
-  offsetHours_ = -platform::StandardTimeBiasMinutes() / 60;
+  offsetHours_ = platform::StandardOffsetHours();
   SetControlText(id::kOffset, FormatText("%+d", offsetHours_));
 
   deviceClock_.timeBase = 0;
