@@ -96,7 +96,7 @@ bool CVantrelDlg::OnInitDialog() {
   }
   FillAdapterList();
 
-  state_.offsetHours = -platform::StandardTimeBiasMinutes() / 60;
+  state_.offsetHours = platform::StandardOffsetHours();
   SetControlText(id::kOffset, FormatText("%+d", state_.offsetHours));
 
   state_.deviceClock.timeBase = 0;
