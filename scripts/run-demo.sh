@@ -101,7 +101,9 @@ if [ -z "$ready" ]; then
 fi
 # What the simulated device reports while the window runs (settings written,
 # clock set, ...) is shown as it comes.
-tail -n +1 -f --pid="$devsim" "$devsim_log" &
+shown=$(wc -c <"$devsim_log")
+cat "$devsim_log"
+tail -c +$((shown + 1)) -f --pid="$devsim" "$devsim_log" &
 follow=$!
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
