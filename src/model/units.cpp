@@ -26,9 +26,10 @@ constexpr double kLargestTenths = 1e16;
 // fraction, an optional exponent) is at least 1 in magnitude, that is,
 // whether it is too large rather than too small. Only the order of its first
 // significant digit counts; the exponent saturates far beyond anything the
-// digits of any text can take back.
+// digits of any text in memory can take back (and ten times the cap still
+// fits 64 bits).
 bool AtLeastOne(std::string_view number) {
-  constexpr std::int64_t kExponentCap = INT64_C(1) << 60;
+  constexpr std::int64_t kExponentCap = INT64_C(100000000000000000);  // 1e17
   std::size_t pos = 0;
   std::int64_t order = 0;  // 1 for 1..9.x, 0 for 0.1..0.9x, -1 for 0.0x
   bool seenSignificant = false;

@@ -46,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         SecondsCase{"999999999999999", 999999999999999000},
         SecondsCase{"1000000000000000", kHugeMs}, SecondsCase{"1e-400", 0},
         SecondsCase{"0.000000000000000000000000000000000000000000000000001e60", 1000000000000},
-        SecondsCase{"1e400", kHugeMs}, SecondsCase{"-1e400", -kHugeMs}, SecondsCase{"-1e-400", 0}));
+        SecondsCase{"1e400", kHugeMs}, SecondsCase{"-1e400", -kHugeMs}, SecondsCase{"-1e-400", 0},
+        SecondsCase{"1e99999999999999999999999999999", kHugeMs},
+        SecondsCase{"1e-99999999999999999999999999999", 0}));
 
 // A long run of digits with an exponent that makes up for it reads as the
 // number it writes.
