@@ -18,6 +18,11 @@ void TraceText::Clear() {
   ++clears_;
 }
 
+std::string TraceText::Text() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return text_;
+}
+
 bool TraceText::Pending(std::uint64_t& shownClears, std::size_t& shownLength, std::string& newText,
                         bool& replaceAll) const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -22,6 +22,7 @@ class TraceText {
  public:
   void Append(std::string_view text);
   void Clear();
+  std::string Text() const;
 
   // What the pane has not shown yet: the new text since `shownLength`, or
   // the whole text when it was emptied since `shownClears`. Returns false

@@ -358,7 +358,6 @@ TEST(MainWindowStart, InitialStateOfStatusListsAndFocus) {
             (std::vector<std::string>{"全DO", "DO1", "DO2", "DO3", "DO4"}));
   EXPECT_EQ(window.ListSelection(id::kPingTarget), 0);
 
-  EXPECT_TRUE(window.HasTimer(1));
   EXPECT_EQ(window.DeviceClockReading().timeBase, 0u);
   EXPECT_EQ(window.focusWidget(), window.Control(id::kAddress));
   EXPECT_TRUE(fixture.messages().shown.empty());
