@@ -14,14 +14,15 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== Cross-building for Windows in $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVANTREL_BUILD_UI=OFF >/dev/null
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVANTREL_BUILD_UI=OFF -DVANTREL_WERROR=ON \
+  >/dev/null
 cmake --build "$build" -j"$jobs"
 
 # The Linux provider's list of this machine's adapters: the Windows provider
 # under Wine must list the same addresses.
 echo "== Listing this machine's adapters with the Linux build"
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-tests -j"$jobs" --target vantrel_adapter_list
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$jobs" --target vantrel_adapter_list
 VANTREL_HOST_ADAPTERS=$(build-tests/tests/hostnet/vantrel_adapter_list | cut -f1 | tr '\n' ' ')
 export VANTREL_HOST_ADAPTERS
 echo "Linux provider: ${VANTREL_HOST_ADAPTERS:-(none)}"
@@ -50,9 +51,6 @@ package="$build/vantrel-windows"
 rm -rf "$package" "$package.zip"
 mkdir -p "$package"
 cp "$build/tools/devsim/vantrel-devsim.exe" "$package/"
-if [ -f "$build/src/cli/vantrel-cli.exe" ]; then
-  cp "$build/src/cli/vantrel-cli.exe" "$package/"
-fi
 cp scripts/windows-readme.txt "$package/README.txt"
 (cd "$build" && zip -qr vantrel-windows.zip vantrel-windows)
 echo "Windows programs: $PWD/$package.zip"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ui/dialog_fonts.h"
 #include "ui/dialog_window.h"
 #include "ui/save_file_dialog.h"
 #include "window_fixture.h"
@@ -21,20 +24,30 @@ namespace {
 const ControlRow kControls[] = {
     {100, ControlKind::kEdit, "", 5, 5, 60, 14, kTabStop},
     {101, ControlKind::kLabel, "ラベル", 5, 25, 60, 8, kNoStyle},
+    {102, ControlKind::kEdit, "", 5, 40, 60, 14, kTabStop},
+    {103, ControlKind::kPushButton, "OK", 70, 40, 40, 14, kTabStop},
 };
 
 std::atomic<int> liveMarkers{0};
 
-// A payload that counts its instances, to see that dropped messages free it.
-class Marker : public MessagePayload {
- public:
+// A body that counts its instances, to see that dropped messages free it.
+struct Marker {
+  static constexpr unsigned kNumber = 0x8064;
   Marker() { ++liveMarkers; }
-  ~Marker() override { --liveMarkers; }
+  Marker(const Marker&) { ++liveMarkers; }
+  ~Marker() { --liveMarkers; }
+};
+
+struct Command {
+  int id;
+  Notification notification;
+  bool operator==(const Command&) const = default;
 };
 
 struct Delivered {
   std::vector<unsigned> messages;
   std::vector<int> timerTicks;
+  std::vector<Command> commands;
 };
 
 class RecordingWindow : public CDialogWindow {
@@ -49,6 +62,9 @@ class RecordingWindow : public CDialogWindow {
     delivered_->messages.push_back(event.message);
   }
   void OnTimer(int timerId) override { delivered_->timerTicks.push_back(timerId); }
+  void OnCommand(int id, Notification notification) override {
+    delivered_->commands.push_back({id, notification});
+  }
 
  private:
   std::shared_ptr<Delivered> delivered_;
@@ -64,7 +80,7 @@ TEST(PostedMessages, ArriveInTheOrderPostedFromAnotherThread) {
   }
   std::jthread worker([mailbox, posted] {
     for (unsigned message : posted) {
-      mailbox->Post(message, 0, 0);
+      mailbox->Post(message);
     }
   });
   worker.join();
@@ -78,13 +94,13 @@ TEST(PostedMessages, AreDroppedWithTheirPayloadOnceTheWindowIsGone) {
   std::shared_ptr<MessageMailbox> mailbox = window->Mailbox();
   // Queued, not yet delivered, when the window goes.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(mailbox->Post(0x8064, i, 0, std::make_unique<Marker>()));
+    EXPECT_TRUE(mailbox->Post(Marker{}));
   }
   EXPECT_EQ(liveMarkers, 3);
   window.reset();
   EXPECT_EQ(liveMarkers, 0);
   // Posted after it went.
-  EXPECT_FALSE(mailbox->Post(0x8065, 0, 0, std::make_unique<Marker>()));
+  EXPECT_FALSE(mailbox->Post(Marker{}));
   EXPECT_EQ(liveMarkers, 0);
   QTest::qWait(20);
   EXPECT_TRUE(delivered->messages.empty());
@@ -95,7 +111,7 @@ TEST(PostedMessages, AreDroppedOnceTheWindowHasEnded) {
   RecordingWindow window(delivered);
   window.show();
   window.reject();
-  EXPECT_FALSE(window.Mailbox()->Post(0x8064, 0, 0, std::make_unique<Marker>()));
+  EXPECT_FALSE(window.Mailbox()->Post(Marker{}));
   EXPECT_EQ(liveMarkers, 0);
   QTest::qWait(20);
   EXPECT_TRUE(delivered->messages.empty());
@@ -119,6 +135,19 @@ TEST(DialogWindow, EditGivesBackTheBytesItWasGivenUntilTheOperatorChangesThem) {
   EXPECT_EQ(window.Control(999), nullptr);
 }
 
+TEST(DialogWindow, AnEditThatLosesTheFocusSaysSoOnce) {
+  auto delivered = std::make_shared<Delivered>();
+  RecordingWindow window(delivered);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.Control(100)->setFocus();
+  window.Control(102)->setFocus(Qt::TabFocusReason);
+  window.Control(103)->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(delivered->commands, (std::vector<Command>{{100, Notification::kKillFocus},
+                                                       {102, Notification::kKillFocus}}));
+}
+
 TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {
   auto delivered = std::make_shared<Delivered>();
   RecordingWindow window(delivered);
@@ -135,7 +164,7 @@ TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {
 struct UnitsCase {
   int units;
   int pixelsAcross;  // with an average width of 7 pixels
-  int pixelsDown;    // with a height of 17 pixels
+  int pixelsDown;    // with an em of 12 pixels
 };
 
 void PrintTo(const UnitsCase& c, std::ostream* out) {
@@ -145,26 +174,34 @@ void PrintTo(const UnitsCase& c, std::ostream* out) {
 class DialogUnitsTest : public ::testing::TestWithParam<UnitsCase> {};
 
 TEST_P(DialogUnitsTest, RoundToTheNearestPixel) {
-  DialogUnits units{7, 17};
+  DialogUnits units{7, 12};
   EXPECT_EQ(units.ToPixelsX(GetParam().units), GetParam().pixelsAcross);
   EXPECT_EQ(units.ToPixelsY(GetParam().units), GetParam().pixelsDown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, DialogUnitsTest,
                          ::testing::Values(UnitsCase{0, 0, 0}, UnitsCase{1, 2, 2},
-                                           UnitsCase{2, 4, 4}, UnitsCase{4, 7, 9},
-                                           UnitsCase{8, 14, 17}, UnitsCase{491, 859, 1043},
-                                           UnitsCase{407, 712, 865}));
+                                           UnitsCase{2, 4, 3}, UnitsCase{4, 7, 6},
+                                           UnitsCase{8, 14, 12}, UnitsCase{491, 859, 737},
+                                           UnitsCase{407, 712, 611}));
 
-TEST(DialogUnits, FollowTheFontsAverageLetterWidthAndHeight) {
-  QFont font = QApplication::font();
+TEST(DialogUnits, AreTheDialogFontsAverageLetterWidthAndItsEm) {
+  // Noto Sans CJK JP, the dialog font here: at 9 pt and 96 dots per inch 12
+  // pixels to the em (its line is 17) and Latin letters 7 pixels wide on
+  // average; at 144 dots per inch 18 pixels to the em.
+  QFont font = DialogFont();
+  ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("Noto Sans CJK JP"));
+  ASSERT_EQ(QFontMetrics(font).height(), 17);
   DialogUnits units = DialogUnitsOf(font);
-  QFontMetrics metrics(font);
-  EXPECT_EQ(units.charHeight, metrics.height());
-  // The rounded average over the 52 Latin letters.
-  double average =
-      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
-  EXPECT_LE(std::abs(units.charWidth - average), 0.5 + 1e-9);
+  EXPECT_EQ(units.charWidth, 7);
+  EXPECT_EQ(units.charHeight, 12);
+  EXPECT_EQ(units.ToPixelsY(407), 611);  // the window's height, 1.5 pixels per unit
+
+  font.setPixelSize(18);
+  DialogUnits large = DialogUnitsOf(font);
+  EXPECT_EQ(large.charWidth, 10);
+  EXPECT_EQ(large.charHeight, 18);
+  EXPECT_EQ(large.ToPixelsY(407), 916);  // with its title bar within 1024 pixels
 }
 
 TEST(SaveFileFilters, TheLogFilterTextGivesTwoChoices) {

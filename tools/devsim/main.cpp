@@ -6,6 +6,7 @@
 #include "device_state.h"
 #include "options.h"
 #include "platform/standard_streams.h"
+#include "request_record.h"
 #include "server.h"
 #include "stop_signal.h"
 
@@ -32,8 +33,13 @@ int main(int argc, char** argv) {
     console.Err(error);
     return 1;
   }
+  RequestRecord record;
+  if (!options.recordPath.empty() && !record.Open(options.recordPath, &error)) {
+    console.Err(error);
+    return 1;
+  }
   DeviceState state(options);
-  Server server(options, state, console, stop);
+  Server server(options, state, console, record, stop);
   if (!server.Open(&error)) {
     console.Err(error);
     return 1;

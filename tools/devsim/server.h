@@ -11,6 +11,7 @@
 #include "device_state.h"
 #include "options.h"
 #include "platform/socket.h"
+#include "request_record.h"
 #include "stop_signal.h"
 
 namespace vantrel::devsim {
@@ -20,7 +21,7 @@ inline constexpr int kClockSetPort = 30718;
 
 class Server {
  public:
-  Server(const DevsimOptions& options, DeviceState& state, Console& console,
+  Server(const DevsimOptions& options, DeviceState& state, Console& console, RequestRecord& record,
          const StopSignal& stop);
   ~Server();
   Server(const Server&) = delete;
@@ -45,6 +46,7 @@ class Server {
   const DevsimOptions& options_;
   DeviceState& state_;
   Console& console_;
+  RequestRecord& record_;
   const StopSignal& stop_;
   platform::SocketHandle tcpFd_ = platform::kInvalidSocket;
   platform::SocketHandle udpFd_ = platform::kInvalidSocket;

@@ -41,8 +41,10 @@ Readable WaitReadable(SocketHandle fd, const StopSignal& stop, int timeoutMs) {
   return Readable::kData;
 }
 
-bool ReadRequest(SocketHandle fd, const StopSignal& stop, Console& console, Request* request) {
-  std::string received;
+// On success *received holds the request's bytes as they arrived.
+bool ReadRequest(SocketHandle fd, const StopSignal& stop, Console& console, Request* request,
+                 std::string* received_out) {
+  std::string& received = *received_out;
   char buffer[4096];
   while (true) {
     const Readable state = WaitReadable(fd, stop, -1);
@@ -141,11 +143,13 @@ void WriteEndlessLines(const Request& request, const Reply& reply, ReplyWriter& 
 }  // namespace
 
 void RunSession(SocketHandle fd, const DevsimOptions& options, DeviceState& state, Console& console,
-                const StopSignal& stop) {
+                RequestRecord& record, const StopSignal& stop) {
   Request request;
-  if (!ReadRequest(fd, stop, console, &request)) {
+  std::string received;
+  if (!ReadRequest(fd, stop, console, &request, &received)) {
     return;
   }
+  record.RecordTcp(received);
   const Reply reply = AnswerRequest(request, state, console);
 
   const bool faultApplies = !options.faultOn.has_value() || *options.faultOn == request.kind;

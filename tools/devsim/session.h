@@ -6,12 +6,14 @@
 #include "device_state.h"
 #include "options.h"
 #include "platform/socket.h"
+#include "request_record.h"
 #include "stop_signal.h"
 
 namespace vantrel::devsim {
 
 // Runs the connection on the calling thread. The caller closes fd afterwards.
+// A whole request is put into the record before it is answered.
 void RunSession(platform::SocketHandle fd, const DevsimOptions& options, DeviceState& state,
-                Console& console, const StopSignal& stop);
+                Console& console, RequestRecord& record, const StopSignal& stop);
 
 }  // namespace vantrel::devsim
