@@ -157,38 +157,6 @@ std::vector<std::string> DevsimRunner::ReceivedTcp() const {
   return requests;
 }
 
-bool DevsimRunner::Start(const std::string& address, const std::vector<std::string>& extraArgs,
-                         Milliseconds readyWait) {
-  std::vector<std::string> args = {"--address", address};
-  args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  if (!Spawn(args)) {
-    return false;
-  }
-  const std::string readyLine = "vantrel-devsim: listening on " + address + ":9998 (udp 30718)\n";
-  bool ready = false;
-  bool closed = false;
-  {
-    std::unique_lock<std::mutex> lock(mutex_);
-    outputChanged_.wait_for(lock, readyWait, [&] {
-      ready = stdout_.find(readyLine) != std::string::npos;
-      closed = outputClosed_;
-      return ready || closed;
-    });
-  }
-  if (ready) {
-    return true;
-  }
-  if (closed && WaitForExit(readyWait)) {
-    failure_ = "vantrel-devsim ended with status " + std::to_string(exitStatus_) +
-               " before it was ready; stderr: " + Stderr();
-  } else {
-    Stop();
-    failure_ = "vantrel-devsim was not ready after " + std::to_string(readyWait.count()) +
-               " ms; stderr: " + Stderr();
-  }
-  return false;
-}
-
 int DevsimRunner::RunToExit(const std::vector<std::string>& args, Milliseconds wait) {
   if (!Spawn(args)) {
     return -1;
