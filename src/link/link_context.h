@@ -9,6 +9,14 @@
 
 #include "link/current_socket.h"
 
+// windows.h turns PostMessage into PostMessageA or PostMessageW with a macro.
+// A unit that included it before this header would declare and call a member
+// of another name than the units without it; the macro goes, so the member
+// keeps its one name everywhere (such a unit calls PostMessageW itself).
+#if defined(_WIN32) && defined(PostMessage)
+#undef PostMessage
+#endif
+
 namespace vantrel::link {
 
 class LinkContext {

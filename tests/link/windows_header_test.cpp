@@ -1,0 +1,48 @@
+// Every core header after windows.h: a unit of the Windows build that meets
+// windows.h (an adapter provider, a Windows front end) still compiles, and
+// the link's members keep their names.
+#ifdef _WIN32
+// clang-format off
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+// clang-format on
+#endif
+
+#include <gtest/gtest.h>
+
+#include "hostnet/adapters.h"
+#include "link/clock_set.h"
+#include "link/connect_sequence.h"
+#include "link/device_clock.h"
+#include "link/exchange.h"
+#include "link/link_context.h"
+#include "link/log_transfer.h"
+#include "link/messages.h"
+#include "link/settings_write.h"
+#include "model/apply_param.h"
+#include "model/model_table.h"
+#include "model/param_block.h"
+#include "model/settings_compose.h"
+#include "model/units.h"
+#include "platform/local_time.h"
+#include "platform/memory.h"
+#include "platform/socket.h"
+#include "platform/tick.h"
+#include "platform/version.h"
+#include "recording_context.h"
+
+namespace vantrel {
+namespace {
+
+TEST(WindowsHeader, LinkMembersKeepTheirNamesAfterWindowsH) {
+  testing::RecordingContext context("127.0.0.1");
+  link::LinkContext& link = context;
+  link.PostMessage(link::WM_LINK_CONNECTED, 1, 2);
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].message, link::WM_LINK_CONNECTED);
+  EXPECT_EQ(context.Messages()[0].lParam, 2);
+}
+
+}  // namespace
+}  // namespace vantrel
