@@ -22,17 +22,19 @@ if(NOT VANTREL_RELEASE_VERSION STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "data/debian/changelog starts with version '${VANTREL_RELEASE_VERSION}', "
                       "the project is ${PROJECT_VERSION}: add an entry for this release")
 endif()
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 string(REGEX MATCH ">  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9]+) " release_match
              "${release_trailer}")
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(release_day "${CMAKE_MATCH_1}")
+set(release_year "${CMAKE_MATCH_3}")
 list(FIND months "${CMAKE_MATCH_2}" month_index)
 if(NOT release_match OR month_index LESS 0)
   message(FATAL_ERROR "data/debian/changelog: no date in the top entry's trailer line")
 endif()
 math(EXPR month "${month_index} + 1" OUTPUT_FORMAT DECIMAL)
 string(REGEX REPLACE "^([0-9])$" "0\\1" month "${month}")
-string(REGEX REPLACE "^([0-9])$" "0\\1" day "${CMAKE_MATCH_1}")
-set(VANTREL_RELEASE_DATE "${CMAKE_MATCH_3}-${month}-${day}")
+string(REGEX REPLACE "^([0-9])$" "0\\1" day "${release_day}")
+set(VANTREL_RELEASE_DATE "${release_year}-${month}-${day}")
 
 # The programs, each with its man page data/man/<program>.1.in.
 set(vantrel_programs)
