@@ -1,4 +1,4 @@
-# Installing the tool as a desktop program: the programs into bin with their
+# Installing the tool as a desktop program beside the programs themselves: their
 # man pages, the desktop entry, the icon in the hicolor theme, the AppStream
 # metainfo, and the copyright and changelog. Included from the top-level
 # CMakeLists.txt after every program's target exists.
@@ -36,14 +36,14 @@ string(REGEX REPLACE "^([0-9])$" "0\\1" month "${month}")
 string(REGEX REPLACE "^([0-9])$" "0\\1" day "${release_day}")
 set(VANTREL_RELEASE_DATE "${release_year}-${month}-${day}")
 
-# The programs, each with its man page data/man/<program>.1.in.
+# The programs (each installs itself into bin beside its target), each with
+# its man page data/man/<program>.1.in.
 set(vantrel_programs)
 foreach(program vantrel vantrel-devsim vantrel-cli)
   if(TARGET ${program})
     list(APPEND vantrel_programs ${program})
   endif()
 endforeach()
-install(TARGETS ${vantrel_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(vantrel_install_data)
 foreach(program ${vantrel_programs})
