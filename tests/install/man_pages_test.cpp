@@ -44,13 +44,14 @@ void AddOptionNames(const std::string& text, OptionNames* names) {
   }
 }
 
-// Help text: the lines of the option list start with blanks and a "-"; the
-// option part ends where two blanks lead to the description.
+// Help text: the lines of the option list start with one to four blanks and a
+// "-" (deeper lines continue a description); the option part ends where two
+// blanks lead to the description.
 OptionNames OptionsInHelp(const std::string& help) {
   OptionNames names;
   std::istringstream lines(help);
   std::string line;
-  static const std::regex kOptionLine(R"(^\s+(-\S.*?)(?:\s{2,}.*)?$)");
+  static const std::regex kOptionLine(R"(^ {1,4}(-\S.*?)(?: {2,}.*)?$)");
   while (std::getline(lines, line)) {
     std::smatch match;
     if (std::regex_match(line, match, kOptionLine)) {
@@ -127,7 +128,8 @@ TEST(ManPageOptions, ReadersTakeTheOptionNames) {
       "  --address A        bind to A (unlike --other)\n"
       "  -h, --help         this text\n"
       "  -aADDRESS, -AADDRESS  connect\n"
-      "                     continued; --not-an-option\n";
+      "                     continued; --not-an-option\n"
+      "              -z continued too\n";
   EXPECT_EQ(JoinNames(OptionsInHelp(help)), "--address --help -A -a -h");
 
   const std::string page =
