@@ -2,8 +2,11 @@
 // options as the program's --help: an option added to one and not the other
 // fails here. Compared are the option names ("-x", "--long-name"): in the
 // help text, those that start an indented line of the option list; in the
-// man page, those in the tag lines (after .TP) of its OPTIONS section. A
-// short option written with its value attached ("-aADDRESS") counts as "-a".
+// man page, those in the tag lines (after .TP) of its OPTIONS and COMMANDS
+// sections. A short option written with its value attached ("-aADDRESS")
+// counts as "-a". A program with commands ("prog clock show") lists the
+// commands in its help; their own --help texts count too, so the names are
+// compared over the program as a whole.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -61,20 +64,43 @@ OptionNames OptionsInHelp(const std::string& help) {
   return names;
 }
 
-// Man page: the tag line after each .TP inside the OPTIONS section, with the
-// font macro and roff escapes taken off ("\-" is a minus sign).
+// The commands a help text lists: the lines under a heading "Subcommands:" or
+// "Commands:", each a name and its description, up to the next blank line.
+std::vector<std::string> CommandsInHelp(const std::string& help) {
+  std::vector<std::string> commands;
+  std::istringstream lines(help);
+  std::string line;
+  bool inCommands = false;
+  static const std::regex kHeading(R"(^(sub)?commands:\s*$)", std::regex::icase);
+  static const std::regex kCommandLine(R"(^ {1,4}([a-z][a-z0-9-]*)(?: .*)?$)");
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    if (std::regex_match(line, kHeading)) {
+      inCommands = true;
+    } else if (line.find_first_not_of(" \t") == std::string::npos) {
+      inCommands = false;
+    } else if (inCommands && std::regex_match(line, match, kCommandLine)) {
+      commands.push_back(match[1]);
+    }
+  }
+  return commands;
+}
+
+// Man page: the tag line after each .TP inside the OPTIONS and COMMANDS
+// sections, with the font macro and roff escapes taken off ("\-" is a minus sign).
 OptionNames OptionsInManPage(const std::string& page) {
   OptionNames names;
   std::istringstream lines(page);
   std::string line;
-  bool inOptions = false;
+  bool inOptionList = false;
   bool tagNext = false;
   while (std::getline(lines, line)) {
     if (line.rfind(".SH", 0) == 0) {
-      inOptions = line.find("OPTIONS") != std::string::npos;
+      inOptionList =
+          line.find("OPTIONS") != std::string::npos || line.find("COMMANDS") != std::string::npos;
       continue;
     }
-    if (!inOptions) {
+    if (!inOptionList) {
       continue;
     }
     if (line.rfind(".TP", 0) == 0) {
@@ -121,6 +147,36 @@ std::string JoinNames(const OptionNames& names) {
   return text.empty() ? "(none)" : text;
 }
 
+// The option names of a program's help and of the help of every command
+// under it; words is the command's path after the program ("" or " clock
+// show"). False, with what failed, when a --help does not end with 0.
+bool CollectHelpOptions(const std::string& program, const std::string& words, int depth,
+                        OptionNames* names, std::string* failure) {
+  const RunResult help = RunForOutput("'" + program + "'" + words + " --help");
+  if (help.exitStatus != 0) {
+    *failure = "'" + words + " --help' ended with " + std::to_string(help.exitStatus) + ":\n" +
+               help.output;
+    return false;
+  }
+  const OptionNames own = OptionsInHelp(help.output);
+  if (own.empty()) {
+    *failure = "'" + words + " --help' lists no option:\n" + help.output;
+    return false;
+  }
+  names->insert(own.begin(), own.end());
+  constexpr int kDeepestCommand = 3;
+  for (const std::string& command : CommandsInHelp(help.output)) {
+    if (depth == kDeepestCommand) {
+      *failure = "'" + words + " " + command + "': commands nested too deep";
+      return false;
+    }
+    if (!CollectHelpOptions(program, words + " " + command, depth + 1, names, failure)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 TEST(ManPageOptions, ReadersTakeTheOptionNames) {
   const std::string help =
       "Usage: prog [options]\n"
@@ -132,14 +188,30 @@ TEST(ManPageOptions, ReadersTakeTheOptionNames) {
       "              -z continued too\n";
   EXPECT_EQ(JoinNames(OptionsInHelp(help)), "--address --help -A -a -h");
 
+  const std::string withCommands =
+      "Usage: prog [OPTIONS] SUBCOMMAND\n\n"
+      "Options:\n"
+      "  -h,--help                   Print this help message and exit\n"
+      "  -j,--jobs INT:INT in [1 - 256]\n"
+      "                              units at once\n\n"
+      "Subcommands:\n"
+      "  clock                       the unit's clock\n"
+      "  log-fetch                   fetch the log\n\n"
+      "Exit status:\n"
+      "  0   success\n";
+  EXPECT_EQ(JoinNames(OptionsInHelp(withCommands)), "--help --jobs -h -j");
+  const std::vector<std::string> commands = CommandsInHelp(withCommands);
+  EXPECT_EQ(commands, (std::vector<std::string>{"clock", "log-fetch"}));
+
   const std::string page =
       ".SH SYNOPSIS\n.TP\n.B \\-\\-synopsis\n"
       ".SH OPTIONS\n.SS Device\n.TP\n.BI \\-\\-address \" A\"\n"
       "Bind to A, unlike \\-\\-other.\n"
       ".TP\n.BR \\-h \", \" \\-\\-help\n.TP\n.BI \\-a address\n"
       ".TP\n.BI \\-\\-screenshot= path\n"
+      ".SH COMMANDS\n.TP\n.B log fetch\n.TP\n.BI \\-\\-format \" F\"\n"
       ".SH EXIT STATUS\n.TP\n.B \\-\\-after\n";
-  EXPECT_EQ(JoinNames(OptionsInManPage(page)), "--address --help --screenshot -a -h");
+  EXPECT_EQ(JoinNames(OptionsInManPage(page)), "--address --format --help --screenshot -a -h");
 }
 
 TEST(ManPageOptions, EveryProgramsManPageMatchesItsHelp) {
@@ -152,12 +224,10 @@ TEST(ManPageOptions, EveryProgramsManPageMatchesItsHelp) {
     std::stringstream page;
     page << pageFile.rdbuf();
 
-    const RunResult help = RunForOutput(std::string("'") + program.path + "' --help");
-    ASSERT_EQ(help.exitStatus, 0) << help.output;
-    const OptionNames inHelp = OptionsInHelp(help.output);
-    const OptionNames inPage = OptionsInManPage(page.str());
-    EXPECT_FALSE(inHelp.empty()) << help.output;
-    EXPECT_EQ(JoinNames(inPage), JoinNames(inHelp))
+    OptionNames inHelp;
+    std::string failure;
+    ASSERT_TRUE(CollectHelpOptions(program.path, "", 0, &inHelp, &failure)) << failure;
+    EXPECT_EQ(JoinNames(OptionsInManPage(page.str())), JoinNames(inHelp))
         << "the man page (first) and --help (second) list different options";
   }
 }
