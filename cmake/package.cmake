@@ -18,7 +18,8 @@ set(CPACK_PACKAGE_DESCRIPTION
     "log) and writes changed settings back. It compares and sets the unit's clock,\n"
     "sounds its buzzer, and fetches, saves and deletes its event log.\n"
     "\n"
-    "The package also holds vantrel-devsim, a simulated unit for trying the tool.")
+    "The package also holds vantrel-cli, the same operations for scripts on one\n"
+    "unit or many at once, and vantrel-devsim, a simulated unit for trying them.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
