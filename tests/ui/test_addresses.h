@@ -25,11 +25,15 @@ enum TestAddressSlot : int {
   kLinkRowClicks = 134,
   kDisconnectDuringExchange = 136,
 
-  // The clock panel: 127.0.2.x.
-  kClockTicks = 2 * 256 + 1,
+  // The clock panel: 127.0.2.x; the table cases take one each from their first.
+  kClockTyped = 2 * 256 + 1,
   kClockSync = 2 * 256 + 2,
   kClockSyncUnresolvable = 2 * 256 + 3,
   kClockSyncReadFails = 2 * 256 + 4,
+  kClockOffsetMoves = 2 * 256 + 5,
+  kClockDisconnect = 2 * 256 + 6,
+  kClockElapsedFirst = 2 * 256 + 10,  // to 19
+  kClockOffsetFirst = 2 * 256 + 20,   // to 29
 };
 
 inline std::string TestAddress(TestAddressSlot slot) {
