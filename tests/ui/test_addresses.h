@@ -29,4 +29,24 @@ inline std::string TestAddress(TestAddressSlot slot) {
   return "127.0.0." + std::to_string(static_cast<int>(slot));
 }
 
+// The settings panel's tests: 127.0.1.x.
+enum SettingsPanelAddress : int {
+  kSettingsSecondsFields = 1,
+  kSettingsOtherFields = 2,
+  kSettingsRowRules = 3,
+  kSettingsPingAction = 4,
+  kSettingsTabOrder = 5,
+  kSettingsWriteRoundTrip = 6,
+  kSettingsRangeBuzzer = 7,
+  kSettingsRangeTimeout = 8,
+  kSettingsRangeInterval = 9,
+  kSettingsDeviceGone = 10,
+  kSettingsOverlappingWrites = 11,
+  kSettingsBuzzerTest = 12,
+};
+
+inline std::string TestAddress(SettingsPanelAddress slot) {
+  return "127.0.1." + std::to_string(static_cast<int>(slot));
+}
+
 }  // namespace vantrel::ui
