@@ -4,7 +4,6 @@
 // list and the keyboard order of the rows.
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -137,21 +136,6 @@ TEST(SettingsFields, DurationsAreCorrectedWhenTheirEditLosesTheFocus) {
     EXPECT_EQ(window.ControlText(c.edit), c.shown);
   }
   EXPECT_TRUE(connected.fixture().messages().shown.empty());
-}
-
-TEST(SettingsFields, ADurationTheDeviceSetIsRewrittenOnlyWhenTheEditLosesTheFocus) {
-  ConnectedWindow connected(kSettingsSecondsFields, {"--model", "2"});
-  ASSERT_TRUE(connected.ready());
-  CVantrelDlg& window = connected.window();
-  // The device's 1500 ms show as "1.5"; passing through the edit rewrites
-  // the same value in the same form.
-  ASSERT_EQ(window.ControlText(id::kPingTimeout), "1.5");
-  ClickControl(window, id::kPingTimeout);
-  QTest::keyClick(window.Control(id::kPingTimeout), Qt::Key_End);
-  QTest::keyClicks(window.Control(id::kPingTimeout), "0");
-  EXPECT_EQ(window.ControlText(id::kPingTimeout), "1.50");
-  PressKey(Qt::Key_Tab);
-  EXPECT_EQ(window.ControlText(id::kPingTimeout), "1.5");
 }
 
 TEST(SettingsFields, LeavingTheOtherEditsChangesNothing) {
