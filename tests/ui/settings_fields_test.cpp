@@ -28,7 +28,7 @@ using testing::WindowUnderTest;
 // unless the arguments say otherwise), active and ready for the keyboard.
 class ConnectedWindow {
  public:
-  ConnectedWindow(SettingsPanelAddress slot, std::vector<std::string> deviceArgs = {}) {
+  ConnectedWindow(TestAddressSlot slot, std::vector<std::string> deviceArgs = {}) {
     const std::string address = TestAddress(slot);
     if (!device_.Start(address, deviceArgs)) {
       ADD_FAILURE() << device_.failure();

@@ -63,7 +63,7 @@ std::string UnchangedMessageWithNtp1(const std::string& ntp1) {
 // The window connected to a recorded simulated device, active.
 class WriteFixture {
  public:
-  WriteFixture(SettingsPanelAddress slot, std::vector<std::string> deviceArgs = {},
+  WriteFixture(TestAddressSlot slot, std::vector<std::string> deviceArgs = {},
                const std::string& firstRequest = "")
       : address_(TestAddress(slot)) {
     if (!device_.StartRecorded(address_, deviceArgs)) {
@@ -162,7 +162,7 @@ TEST(SettingsWrite, TheDeviceGetsWhatTheOperatorSetAndShowsItAtTheNextConnect) {
 
 struct RangeCase {
   const char* name;
-  SettingsPanelAddress slot;
+  TestAddressSlot slot;
   const char* deviceSettings;  // written to the device before the connect
   int field;
   const char* fieldText;  // what the window shows of it

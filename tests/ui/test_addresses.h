@@ -25,6 +25,20 @@ enum TestAddressSlot : int {
   kLinkRowClicks = 134,
   kDisconnectDuringExchange = 136,
 
+  // The settings panel: 127.0.1.x.
+  kSettingsSecondsFields = 1 * 256 + 1,
+  kSettingsOtherFields = 1 * 256 + 2,
+  kSettingsRowRules = 1 * 256 + 3,
+  kSettingsPingAction = 1 * 256 + 4,
+  kSettingsTabOrder = 1 * 256 + 5,
+  kSettingsWriteRoundTrip = 1 * 256 + 6,
+  kSettingsRangeBuzzer = 1 * 256 + 7,
+  kSettingsRangeTimeout = 1 * 256 + 8,
+  kSettingsRangeInterval = 1 * 256 + 9,
+  kSettingsDeviceGone = 1 * 256 + 10,
+  kSettingsOverlappingWrites = 1 * 256 + 11,
+  kSettingsBuzzerTest = 1 * 256 + 12,
+
   // The clock panel: 127.0.2.x.
   kClockTicks = 2 * 256 + 1,
   kClockSync = 2 * 256 + 2,
@@ -35,26 +49,6 @@ enum TestAddressSlot : int {
 inline std::string TestAddress(TestAddressSlot slot) {
   int value = static_cast<int>(slot);
   return "127.0." + std::to_string(value / 256) + "." + std::to_string(value % 256);
-}
-
-// The settings panel's tests: 127.0.1.x.
-enum SettingsPanelAddress : int {
-  kSettingsSecondsFields = 1,
-  kSettingsOtherFields = 2,
-  kSettingsRowRules = 3,
-  kSettingsPingAction = 4,
-  kSettingsTabOrder = 5,
-  kSettingsWriteRoundTrip = 6,
-  kSettingsRangeBuzzer = 7,
-  kSettingsRangeTimeout = 8,
-  kSettingsRangeInterval = 9,
-  kSettingsDeviceGone = 10,
-  kSettingsOverlappingWrites = 11,
-  kSettingsBuzzerTest = 12,
-};
-
-inline std::string TestAddress(SettingsPanelAddress slot) {
-  return "127.0.1." + std::to_string(static_cast<int>(slot));
 }
 
 }  // namespace vantrel::ui
