@@ -81,8 +81,8 @@ bool CVantrelDlg::OnInitDialog() {
   setWindowIcon(icon_);
 
   const QFont clockFont = ClockFont();
-  Control(id::kDeviceClock)->setFont(clockFont);
-  Control(id::kPcClock)->setFont(clockFont);
+  SetControlFont(id::kDeviceClock, clockFont);
+  SetControlFont(id::kPcClock, clockFont);
 
   auto* busyBar = ControlAs<QProgressBar>(id::kBusyBar);
   busyBar->setRange(0, 0);  // the marquee: a bar without a range runs by itself

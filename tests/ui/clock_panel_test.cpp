@@ -71,6 +71,16 @@ void Tick(WindowUnderTest& fixture) {
   fixture.window().OnTimer(kClockTimer);
 }
 
+TEST(ClockPanel, TheTimerStartedWithTheWindowDrawsThePcClock) {
+  ScopedTimeZone zone("Asia/Tokyo");
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  EXPECT_EQ(fixture.Text(id::kPcClock), "");  // from the first tick on
+  EXPECT_TRUE(
+      testing::WaitFor([&] { return fixture.Text(id::kPcClock) == "2026/12/16 09:00:00"; }, 3000));
+}
+
 TEST(ClockPanel, WithoutAReadingOnlyThePcClockRuns) {
   ScopedTimeZone zone("Asia/Tokyo");
   Clocks clocks;
