@@ -25,6 +25,20 @@ enum TestAddressSlot : int {
   kLinkRowClicks = 134,
   kDisconnectDuringExchange = 136,
 
+  // The settings panel: 127.0.1.x.
+  kSettingsSecondsFields = 1 * 256 + 1,
+  kSettingsOtherFields = 1 * 256 + 2,
+  kSettingsRowRules = 1 * 256 + 3,
+  kSettingsPingAction = 1 * 256 + 4,
+  kSettingsTabOrder = 1 * 256 + 5,
+  kSettingsWriteRoundTrip = 1 * 256 + 6,
+  kSettingsRangeBuzzer = 1 * 256 + 7,
+  kSettingsRangeTimeout = 1 * 256 + 8,
+  kSettingsRangeInterval = 1 * 256 + 9,
+  kSettingsDeviceGone = 1 * 256 + 10,
+  kSettingsOverlappingWrites = 1 * 256 + 11,
+  kSettingsBuzzerTest = 1 * 256 + 12,
+
   // The clock panel: 127.0.2.x; the table cases take one each from their first.
   kClockTyped = 2 * 256 + 1,
   kClockSync = 2 * 256 + 2,
