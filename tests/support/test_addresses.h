@@ -1,12 +1,35 @@
-// Each UI test that talks to a device has a loopback address of its own, so
-// that tests may run in parallel on the fixed ports. A slot below 256 is
-// 127.0.0.slot (the connection tests use 120 to 159); each panel's tests have
-// a block of their own in 127.0.x.y, written as x * 256 + y.
+// The tests' loopback addresses, in one place. The device's ports are fixed
+// (TCP 9998, UDP 30718) and ctest runs every test and every case of a table
+// as a process of its own, at once; so each test that starts a device or a
+// scripted peer owns an address no other test uses. The blocks:
+//
+//   127.0.0.1          the demo and the package check (never a test)
+//   127.0.0.20-59      link: exchange and connect sequence (Loopback(n))
+//   127.0.0.60-99      link: settings write, clock, log transfer
+//   127.0.0.120-159    window: start options, connect flow, picture
+//   127.0.0.160-179    vantrel-devsim as a process
+//   127.0.1.x          window: settings panel      } TestAddressSlot below
+//   127.0.2.x          window: clock panel         }
+//   127.0.3.x          window: log panel           }
+//   127.0.13.x         vantrel-cli
+//   127.0.18.x         robustness: trickling peers, the simulator under load
+//
+// A new test takes the next free address of its area's block.
 #pragma once
 
 #include <string>
 
+namespace vantrel::testing {
+
+inline std::string Loopback(int host) {
+  return "127.0.0." + std::to_string(host);
+}
+
+}  // namespace vantrel::testing
+
 namespace vantrel::ui {
+
+// The window's tests: a slot below 256 is 127.0.0.slot; x * 256 + y is 127.0.x.y.
 
 enum TestAddressSlot : int {
   kConnectModel24 = 120,
