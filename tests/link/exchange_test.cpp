@@ -13,10 +13,10 @@
 
 #include "link/exchange.h"
 #include "link/messages.h"
-#include "loopback.h"
 #include "no_descriptors.h"
 #include "recording_context.h"
 #include "scripted_peer.h"
+#include "test_addresses.h"
 
 namespace vantrel::link {
 namespace {

@@ -36,7 +36,7 @@ namespace vantrel {
 namespace {
 
 TEST(WindowsHeader, LinkMembersKeepTheirNamesAfterWindowsH) {
-  testing::RecordingContext context("127.0.0.1");
+  testing::RecordingContext context;
   link::LinkContext& link = context;
   link.PostMessage(link::WM_LINK_CONNECTED, 1, 2);
   ASSERT_EQ(context.Messages().size(), 1u);

@@ -85,7 +85,7 @@ struct ConnectedPair {
 
   ConnectedPair() {
     std::uint32_t loopback = 0;
-    ParseDottedIPv4("127.0.0.1", &loopback);
+    ParseDottedIPv4("127.0.0.181", &loopback);
     int error = 0;
     SocketHandle listener = OpenTcpListener(loopback, 0, 1, &error);
     client = CreateTcpSocket(&error);
@@ -149,7 +149,7 @@ TEST(SocketLayer, WaitReadableTellsWhichSocketIsReady) {
 
 TEST(SocketLayer, ListenerPortIsExclusiveWhileOpenAndFreeAfterwards) {
   std::uint32_t address = 0;
-  ParseDottedIPv4("127.0.0.61", &address);
+  ParseDottedIPv4("127.0.0.180", &address);
   int error = 0;
   SocketHandle first = OpenTcpListener(address, 9998, 4, &error);
   ASSERT_NE(first, kInvalidSocket) << error;
