@@ -34,6 +34,8 @@ export WINEDEBUG=-all
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 echo "== Preparing Wine ($("$wine" --version))"
+# A server left from an earlier run of this build (its own prefix) ends first.
+"$wineserver" -k 2>/dev/null || true
 "$wineserver" -p 60
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot --init >/dev/null 2>&1 || true
