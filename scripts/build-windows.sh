@@ -41,12 +41,11 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 "$wine" wineboot --init >/dev/null 2>&1 || true
 
 # One test at a time: Wine refuses a second UDP socket on the clock-set port
-# even on another loopback address, so simulators must not overlap.
-# Left out, and said so: two tests that move megabytes through the socket
-# layer one small receive at a time, too slow (or stalled) under Wine yet.
-excluded='^(Exchange\.LargeRequestIsWrittenWhole|Exchange\.ReplyWithoutEndIsBoundedAsACommunicationFailure)$'
-echo "== Testing under Wine (not run under Wine: $excluded)"
-ctest --test-dir "$build" -j1 --output-on-failure --timeout 300 -E "$excluded"
+# even on another loopback address, so simulators must not overlap. A test
+# that fails runs once more: now and then Wine fails to start a program at all
+# (no output, status 1), which is not the test's fault.
+echo "== Testing under Wine"
+ctest --test-dir "$build" -j1 --output-on-failure --timeout 300 --repeat until-pass:2
 
 echo "== Packing the Windows programs"
 package="$build/vantrel-windows"
