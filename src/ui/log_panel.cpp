@@ -144,6 +144,7 @@ void LogPanel::OnProgressTick() {
   if (bar->maximum() != fetchCount_) {
     bar->setRange(0, fetchCount_);
     bar->setFormat(QStringLiteral("%v / %m 件"));
+    bar->setTextVisible(true);
   }
   bar->setValue(static_cast<int>(std::min<std::int64_t>(fetch_->RecordsReceived(), fetchCount_)));
 }
@@ -154,6 +155,7 @@ void LogPanel::EndFetch() {
   // Other busy work still shown keeps its marquee; a hidden bar gets it
   // again when it is next shown.
   auto* bar = window_.ControlAs<QProgressBar>(id::kBusyBar);
+  bar->setTextVisible(false);
   if (!bar->isHidden()) {
     bar->setRange(0, 0);
   }

@@ -29,4 +29,25 @@ inline std::string TestAddress(TestAddressSlot slot) {
   return "127.0.0." + std::to_string(static_cast<int>(slot));
 }
 
+// The log panel's tests: 127.0.3.x (127.0.3.101 and 102: the link's fetch
+// progress test).
+enum LogPanelAddressSlot : int {
+  kLogCountZero = 1,
+  kLogFetchAndSave = 2,
+  kLogReplyCases = 3,
+  kLogSaveCancelled = 4,
+  kLogDelete = 5,
+  kLogFetchFails = 6,
+  kLogSaveTargetUnwritable = 7,
+  kLogSaveFailsPartWay = 8,
+  kLogDeleteFails = 9,
+  kLogOneFetchAtATime = 10,
+  kLogDisconnectDuringFetch = 11,
+  kLogFetchProgress = 12,
+};
+
+inline std::string LogPanelTestAddress(LogPanelAddressSlot slot) {
+  return "127.0.3." + std::to_string(static_cast<int>(slot));
+}
+
 }  // namespace vantrel::ui
