@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "model/units.h"
+#include "platform/file_commit.h"
 #include "ui/control_ids.h"
 #include "ui/save_file_dialog.h"
 #include "ui/vantrel_dlg.h"
@@ -198,6 +199,8 @@ bool LogPanel::WriteLogFile(const std::string& path, std::string* reason) {
     *reason = file.errorString().toStdString();
     return false;
   }
+  // WriteLogLines writes to a C stream: one of its own on the new file,
+  // closed before the commit.
   const int fd = ::dup(file.handle());
   std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
   if (out == nullptr) {
@@ -208,18 +211,12 @@ bool LogPanel::WriteLogFile(const std::string& path, std::string* reason) {
     return false;  // the new file is dropped with `file`
   }
   errno = 0;
-  bool written = link::WriteLogLines(state_.logText, state_.offsetHours, out);
-  int error = errno;
-  if (written && ::fsync(::fileno(out)) != 0) {
-    written = false;
-    error = errno;
-  }
-  if (std::fclose(out) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    *reason = SystemReason(error);
+  const bool written =
+      link::WriteLogLines(state_.logText, state_.offsetHours, out) && platform::SyncFile(out);
+  const int writeError = errno;
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed) {
+    *reason = SystemReason(written ? errno : writeError);
     return false;
   }
   if (!file.commit()) {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -128,7 +129,7 @@ long Count(const std::vector<std::string>& requests, const std::string& request)
 }
 
 TEST(LogPanel, LogMaxZeroShowsTheCountAndDisablesBothButtons) {
-  const std::string address = LogPanelTestAddress(kLogCountZero);
+  const std::string address = TestAddress(kLogCountZero);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "0"})) << device.failure();
   LogWindow log;
@@ -145,7 +146,7 @@ TEST(LogPanel, FetchSavesEveryRecordAsItsLineReplacingTheChosenFile) {
   // The file's times take the window's whole-hour offset (+5 here), not the
   // zone's own +5:30.
   vantrel::testing::ScopedTimeZone zone("Asia/Kolkata");
-  const std::string address = LogPanelTestAddress(kLogFetchAndSave);
+  const std::string address = TestAddress(kLogFetchAndSave);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, {"--log-records", "7"})) << device.failure();
   LogWindow log;
@@ -206,7 +207,7 @@ struct ReplyCase {
 
 TEST(LogPanel, RepliesTheSimulatorDoesNotGiveAreCutAndSavedAsTheirLines) {
   vantrel::testing::ScopedTimeZone zone("Asia/Kolkata");
-  const std::string address = LogPanelTestAddress(kLogReplyCases);
+  const std::string address = TestAddress(kLogReplyCases);
   LogWindow log;
   {
     DevsimRunner device;
@@ -246,7 +247,7 @@ TEST(LogPanel, RepliesTheSimulatorDoesNotGiveAreCutAndSavedAsTheirLines) {
 }
 
 TEST(LogPanel, CancelledSaveWritesNothing) {
-  const std::string address = LogPanelTestAddress(kLogSaveCancelled);
+  const std::string address = TestAddress(kLogSaveCancelled);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "3"})) << device.failure();
   LogWindow log;
@@ -264,7 +265,7 @@ TEST(LogPanel, CancelledSaveWritesNothing) {
 }
 
 TEST(LogPanel, DeleteAsksFirstAndOnYesEmptiesTheCount) {
-  const std::string address = LogPanelTestAddress(kLogDelete);
+  const std::string address = TestAddress(kLogDelete);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address)) << device.failure();
   LogWindow log;
@@ -300,7 +301,7 @@ TEST(LogPanel, DeleteAsksFirstAndOnYesEmptiesTheCount) {
 }
 
 TEST(LogPanel, FailingFetchShowsTheFailureAndNoDialog) {
-  const std::string address = LogPanelTestAddress(kLogFetchFails);
+  const std::string address = TestAddress(kLogFetchFails);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
   LogWindow log;
@@ -320,7 +321,7 @@ TEST(LogPanel, FailingFetchShowsTheFailureAndNoDialog) {
 }
 
 TEST(LogPanel, SaveToAFolderThatCannotTakeTheFileSaysWhy) {
-  const std::string address = LogPanelTestAddress(kLogSaveTargetUnwritable);
+  const std::string address = TestAddress(kLogSaveTargetUnwritable);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "3"})) << device.failure();
   LogWindow log;
@@ -382,7 +383,7 @@ class ScopedFileSizeLimit {
 };
 
 TEST(LogPanel, SaveThatFailsPartWayKeepsTheOldFile) {
-  const std::string address = LogPanelTestAddress(kLogSaveFailsPartWay);
+  const std::string address = TestAddress(kLogSaveFailsPartWay);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "500"})) << device.failure();
   LogWindow log;
@@ -408,7 +409,7 @@ TEST(LogPanel, SaveThatFailsPartWayKeepsTheOldFile) {
 }
 
 TEST(LogPanel, FailedDeleteKeepsTheCount) {
-  const std::string address = LogPanelTestAddress(kLogDeleteFails);
+  const std::string address = TestAddress(kLogDeleteFails);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
   LogWindow log;
@@ -446,8 +447,44 @@ std::size_t LineCount(const std::optional<std::string>& bytes) {
   return bytes ? static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n')) : 0;
 }
 
+TEST(LogPanel, FileTakesTheOffsetAtSavingNotAtFetching) {
+  vantrel::testing::ScopedTimeZone zone("Asia/Kolkata");
+  const std::string address = TestAddress(kLogOffsetAtSaving);
+  DevsimRunner device;
+  ASSERT_TRUE(device.StartRecorded(address, SlowLog(100))) << device.failure();
+  LogWindow log;
+  ASSERT_TRUE(log.InitAndConnect(address));
+  ASSERT_EQ(log.Text(id::kOffset), "+5");
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const std::string path = PathIn(folder, "log.txt");
+  log.saves().answer = path;
+
+  log.Click(id::kLogFetch);
+  ASSERT_TRUE(WaitFor([&] { return LogGetReceived(device); }));
+  // While the records arrive the operator sets the offset to -3 and leaves
+  // the edit.
+  log.window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&log.window()));
+  auto* offset = log.fixture().Get<QLineEdit>(id::kOffset);
+  offset->setFocus(Qt::TabFocusReason);
+  offset->setText("-3");
+  log.window().Control(id::kConnect)->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(log.window().OffsetHours(), -3);
+  ASSERT_TRUE(log.window().Log().FetchRunning());
+
+  ASSERT_TRUE(log.WaitForBoxes(1));
+  EXPECT_EQ(log.Boxes(), std::vector<std::string>{kSaved});
+  const std::optional<std::string> bytes = FileBytes(path);
+  EXPECT_EQ(LineCount(bytes), 100u);
+  EXPECT_TRUE(bytes && bytes->starts_with("2024/03/31 21:00:00 DI1 ON\r\n"
+                                          "2024/03/31 21:01:00 DO2 OFF\r\n"
+                                          "2024/03/31 21:02:00 PING1 NG\r\n"))
+      << bytes.value_or("(no file)").substr(0, 120);
+}
+
 TEST(LogPanel, WhileAFetchRunsNeitherAFetchNorADeleteStarts) {
-  const std::string address = LogPanelTestAddress(kLogOneFetchAtATime);
+  const std::string address = TestAddress(kLogOneFetchAtATime);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, SlowLog(100))) << device.failure();
   LogWindow log;
@@ -477,7 +514,7 @@ TEST(LogPanel, WhileAFetchRunsNeitherAFetchNorADeleteStarts) {
 }
 
 TEST(LogPanel, DisconnectEndsARunningFetchWithoutASave) {
-  const std::string address = LogPanelTestAddress(kLogDisconnectDuringFetch);
+  const std::string address = TestAddress(kLogDisconnectDuringFetch);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, SlowLog(100))) << device.failure();
   LogWindow log;
@@ -503,7 +540,7 @@ TEST(LogPanel, DisconnectEndsARunningFetchWithoutASave) {
 }
 
 TEST(LogPanel, BusyBarShowsTheRecordsReceivedDuringAFetchThenItsMarqueeAgain) {
-  const std::string address = LogPanelTestAddress(kLogFetchProgress);
+  const std::string address = TestAddress(kLogFetchProgress);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, SlowLog(200))) << device.failure();
   LogWindow log;

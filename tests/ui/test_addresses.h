@@ -1,6 +1,7 @@
-// Each UI test that talks to a device has a loopback address of its own,
-// 127.0.0.120 to 127.0.0.159, so that tests may run in parallel on the fixed
-// ports.
+// Each UI test that talks to a device has a loopback address of its own, so
+// that tests may run in parallel on the fixed ports. A slot below 256 is
+// 127.0.0.slot (the connection tests use 120 to 159); each panel's tests have
+// a block of their own in 127.0.x.y, written as x * 256 + y.
 #pragma once
 
 #include <string>
@@ -23,31 +24,37 @@ enum TestAddressSlot : int {
   kNoNtp = 133,
   kLinkRowClicks = 134,
   kDisconnectDuringExchange = 136,
+
+  // The clock panel: 127.0.2.x; the table cases take one each from their first.
+  kClockTyped = 2 * 256 + 1,
+  kClockSync = 2 * 256 + 2,
+  kClockSyncUnresolvable = 2 * 256 + 3,
+  kClockSyncReadFails = 2 * 256 + 4,
+  kClockOffsetMoves = 2 * 256 + 5,
+  kClockDisconnect = 2 * 256 + 6,
+  kClockElapsedFirst = 2 * 256 + 10,  // to 19
+  kClockOffsetFirst = 2 * 256 + 20,   // to 29
+
+  // The log panel: 127.0.3.x (127.0.3.101 and 102: the link's fetch progress
+  // test).
+  kLogCountZero = 3 * 256 + 1,
+  kLogFetchAndSave = 3 * 256 + 2,
+  kLogReplyCases = 3 * 256 + 3,
+  kLogSaveCancelled = 3 * 256 + 4,
+  kLogDelete = 3 * 256 + 5,
+  kLogFetchFails = 3 * 256 + 6,
+  kLogSaveTargetUnwritable = 3 * 256 + 7,
+  kLogSaveFailsPartWay = 3 * 256 + 8,
+  kLogDeleteFails = 3 * 256 + 9,
+  kLogOneFetchAtATime = 3 * 256 + 10,
+  kLogDisconnectDuringFetch = 3 * 256 + 11,
+  kLogFetchProgress = 3 * 256 + 12,
+  kLogOffsetAtSaving = 3 * 256 + 13,
 };
 
 inline std::string TestAddress(TestAddressSlot slot) {
-  return "127.0.0." + std::to_string(static_cast<int>(slot));
-}
-
-// The log panel's tests: 127.0.3.x (127.0.3.101 and 102: the link's fetch
-// progress test).
-enum LogPanelAddressSlot : int {
-  kLogCountZero = 1,
-  kLogFetchAndSave = 2,
-  kLogReplyCases = 3,
-  kLogSaveCancelled = 4,
-  kLogDelete = 5,
-  kLogFetchFails = 6,
-  kLogSaveTargetUnwritable = 7,
-  kLogSaveFailsPartWay = 8,
-  kLogDeleteFails = 9,
-  kLogOneFetchAtATime = 10,
-  kLogDisconnectDuringFetch = 11,
-  kLogFetchProgress = 12,
-};
-
-inline std::string LogPanelTestAddress(LogPanelAddressSlot slot) {
-  return "127.0.3." + std::to_string(static_cast<int>(slot));
+  int value = static_cast<int>(slot);
+  return "127.0." + std::to_string(value / 256) + "." + std::to_string(value % 256);
 }
 
 }  // namespace vantrel::ui

@@ -52,6 +52,7 @@ struct WindowSetup {
   std::vector<std::string> arguments;
   bool alignToSecond = false;                    // the real wait for the next second
   platform::TickSource tickCount;                // empty: the platform's
+  std::function<std::int64_t()> now;             // empty: the PC clock
   std::shared_ptr<SaveFilePresenter> saveFiles;  // empty: the real dialog
 };
 
