@@ -147,9 +147,9 @@ TEST(LogFetchProgress, CountsLinesWithACommaAtTheirCrLf) {
 }
 
 TEST(LogFetchProgress, FollowsTheFetchAndEndsLast) {
-  ScriptedPeer peer("127.0.3.101", Chunks({"LOGGET\r\n1,a\r\n2,", "b\r\n3,c\r\nEND\r\n"}));
+  ScriptedPeer peer("127.0.0.98", Chunks({"LOGGET\r\n1,a\r\n2,", "b\r\n3,c\r\nEND\r\n"}));
   ASSERT_TRUE(peer.Listening());
-  RecordingContext context("127.0.3.101");
+  RecordingContext context("127.0.0.98");
   LogFetchProgress progress;
   FetchLogWorker(context, 0, 3, &progress);
   EXPECT_EQ(progress.RecordsReceived(), 3);
@@ -158,7 +158,7 @@ TEST(LogFetchProgress, FollowsTheFetchAndEndsLast) {
   ASSERT_EQ(context.Messages().size(), 1u);
   EXPECT_EQ(context.Messages()[0].message, WM_LOG_RECEIVED);
 
-  RecordingContext refused("127.0.3.102");  // nothing listens here
+  RecordingContext refused("127.0.0.99");  // nothing listens here
   LogFetchProgress failed;
   FetchLogWorker(refused, 0, 3, &failed);
   EXPECT_TRUE(failed.Ended());
