@@ -24,7 +24,7 @@ void SendWhole(platform::SocketHandle s, const std::string& request) {
 enum class ReadOutcome { kComplete, kReceiveFailed, kEndedByDisconnect, kTooLarge };
 
 ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::SocketHandle s,
-                      std::string* reply) {
+                      std::string* reply, std::size_t* endLinesFrom) {
   ReplyAssembler assembler(reply);
   char buffer[kExchangeChunk + 1];
   for (;;) {
@@ -35,11 +35,15 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
     if (n < 0) {
       return ReadOutcome::kReceiveFailed;
     }
-    if (n == 0) {
-      return ReadOutcome::kComplete;  // the device closed: the reply is complete
+    bool complete = n == 0;  // the device closed: the reply is complete
+    if (!complete) {
+      buffer[n] = '\0';
+      complete = assembler.TakeChunk(buffer, static_cast<std::size_t>(n));
     }
-    buffer[n] = '\0';
-    if (assembler.TakeChunk(buffer, static_cast<std::size_t>(n))) {
+    if (complete) {
+      if (endLinesFrom != nullptr) {
+        *endLinesFrom = assembler.EndLinesFrom();
+      }
       return ReadOutcome::kComplete;
     }
     if (reply != nullptr && reply->size() > kMaxExchangeReply) {
@@ -51,7 +55,7 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 }  // namespace
 
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply) {
+                             std::string* reply, std::size_t* endLinesFrom) {
   CurrentSocket& record = context.SocketRecord();
   int error = 0;
   platform::SocketHandle s = platform::CreateTcpSocket(&error);
@@ -81,7 +85,7 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
   platform::SetReceiveTimeout(s, kReceiveTimeoutMs);
   SendWhole(s, request);
 
-  switch (ReadReply(context, ticket, s, reply)) {
+  switch (ReadReply(context, ticket, s, reply, endLinesFrom)) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kTooLarge:

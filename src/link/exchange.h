@@ -34,9 +34,15 @@ int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uin
 
 // One exchange. reply, when given, collects the reply (appended to what it
 // holds). Returns 0, or kExchangeFailure after posting WM_EXCHANGE_FAILED.
-// On success posts completionMessage (wParam 1) unless it is 0.
+// On success posts completionMessage (wParam 1) unless it is 0, and sets
+// *endLinesFrom, when given, to ReplyAssembler::EndLinesFrom() of the reply.
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply);
+                             std::string* reply, std::size_t* endLinesFrom = nullptr);
+
+// Makes room for a reply of at least `bytes` bytes. A large reply buffer asks
+// the OS for large pages (platform::AdviseLargeBuffer); only the pages the
+// reply touches cost memory.
+void ReserveReply(std::string& reply, std::size_t bytes);
 
 // Reply assembly, kept apart from the socket so it can be tested on its own.
 // Feed it chunks; it reports when the reply is complete.
@@ -45,12 +51,19 @@ class ReplyAssembler {
   explicit ReplyAssembler(std::string* reply) : reply_(reply) {}
 
   // Takes one received chunk of n bytes (the text up to its first NUL byte).
-  // Returns true when the reply is complete.
+  // Returns true when the reply is complete. A reply that outgrows its buffer
+  // grows by doubling, through ReserveReply.
   bool TakeChunk(const char* data, std::size_t n);
+
+  // Every line that is exactly END after a CR LF ("\r\nEND\r\n") in the reply
+  // as it stands begins at or after this offset: the text before it was
+  // searched already. Within the last chunk and the few bytes before it.
+  std::size_t EndLinesFrom() const { return endLinesFrom_; }
 
  private:
   std::string* reply_;
   std::size_t searchedUpTo_ = 0;  // no terminator starts before this offset
+  std::size_t endLinesFrom_ = 0;
 };
 
 // The text of the message box for WM_EXCHANGE_FAILED.

@@ -8,14 +8,12 @@
 #include "link/exchange.h"
 #include "link/messages.h"
 #include "model/units.h"
-#include "platform/memory.h"
 
 namespace vantrel::link {
 
 namespace {
 
-constexpr std::size_t kUsualRecordBytes = 32;                // "765244800,DI1 ON\r\n" is 18
-constexpr std::size_t kReserveRecords = 2u * 1024u * 1024u;  // at most 64 MiB up front
+constexpr std::size_t kUsualRecordBytes = 32;  // "765244800,DI1 ON\r\n" is 18
 
 // The six single-byte white-space characters; no other byte is one (the
 // ideographic space of a device text stays).
@@ -47,17 +45,22 @@ std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount) {
 
 std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount) {
   // This fetch's own buffer; the window's text is never touched from here.
-  // It starts with room for the records asked for at a usual line length, so
-  // that a large log is not copied again and again while it grows (and does
-  // not hold up to three times its size while it does). Longer lines or a
-  // larger log simply grow it further.
+  // It starts with room for every record asked for at a usual line length (no
+  // more than the exchange ever collects), so a large log is not copied again
+  // and again while it grows. Only the pages the reply touches cost memory.
+  // Longer lines simply grow it further, with the same large-page hint.
   std::string logText;
   if (logCount > 0) {
-    logText.reserve(std::min<std::size_t>(static_cast<std::size_t>(logCount), kReserveRecords) *
-                    kUsualRecordBytes);
-    platform::AdviseLargeBuffer(logText.data(), logText.capacity());
+    const std::size_t records = std::min<std::size_t>(static_cast<std::size_t>(logCount),
+                                                      kMaxExchangeReply / kUsualRecordBytes);
+    ReserveReply(logText, records * kUsualRecordBytes);
   }
-  if (ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText) == 0) {
+  std::size_t endLinesFrom = 0;
+  if (ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText,
+                      &endLinesFrom) == 0) {
+    // Cut here, where the exchange tells where an END line can stand, so
+    // that nobody searches the whole text again.
+    CutLogText(logText, endLinesFrom);
     context.PostMessageWithText(WM_LOG_RECEIVED, 1, 0, std::move(logText));
   }
   return 0;
@@ -67,13 +70,13 @@ void DeleteDeviceLog(LinkContext& context) {
   ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr);
 }
 
-void CutLogText(std::string& logText) {
+void CutLogText(std::string& logText, std::size_t endLinesFrom) {
   constexpr std::string_view kEndLine = "END\r\n";
   if (std::string_view(logText).starts_with(kEndLine)) {
     logText.clear();
     return;
   }
-  std::size_t p = logText.find("\r\nEND\r\n");
+  std::size_t p = logText.find("\r\nEND\r\n", endLinesFrom);
   if (p != std::string::npos) {
     logText.resize(p + 2);  // the line before END keeps its CR LF
   }

@@ -2,6 +2,7 @@
 // log (LOGDEL), and turning the fetched text into the lines of a log file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -16,7 +17,8 @@ std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount);
 // Fetches records logOffset onwards, logCount of them. Runs on a worker thread
 // of its own. The received text belongs to this fetch alone and goes to the
 // window with WM_LOG_RECEIVED (wParam 1, lParam 0), so neither a second fetch
-// nor a disconnect can touch it before the window has it. On failure the
+// nor a disconnect can touch it before the window has it. The text arrives
+// already cut by CutLogText (a second cut changes nothing). On failure the
 // exchange posts WM_EXCHANGE_FAILED and no text follows. Returns 0.
 std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount);
 
@@ -26,8 +28,10 @@ void DeleteDeviceLog(LinkContext& context);
 
 // Drops everything from the first line that is exactly END onwards: END at
 // the very start or right after a CR LF. A record whose text merely ends in
-// END (5,BACKEND) is kept whole.
-void CutLogText(std::string& logText);
+// END (5,BACKEND) is kept whole. endLinesFrom: where an END line after a CR LF
+// can first begin, when that is known (ReplyAssembler::EndLinesFrom), so that
+// only the rest of the text is searched.
+void CutLogText(std::string& logText, std::size_t endLinesFrom = 0);
 
 // Writes one file line per record of logText: the record's time by
 // FormatDeviceTime(time, 0, offsetHours), one space, its text trimmed of
