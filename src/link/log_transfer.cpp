@@ -84,18 +84,17 @@ void CutLogText(std::string& logText, std::size_t endLinesFrom) {
 
 namespace {
 
-// Collects file lines and hands them to the file in large pieces: one write
-// call per line costs more than the formatting itself for a large log.
+// Collects file lines and hands them to the file in pieces of kLogFilePiece.
 class LineWriter {
  public:
-  explicit LineWriter(std::FILE* file) : file_(file) { buffer_.reserve(kPiece); }
+  explicit LineWriter(std::FILE* file) : file_(file) { buffer_.reserve(kLogFilePiece); }
 
   bool Write(std::string_view time, std::string_view text) {
     buffer_.append(time);
     buffer_ += ' ';
     buffer_.append(text);
     buffer_ += "\r\n";
-    return buffer_.size() < kPiece || Flush();
+    return buffer_.size() < kLogFilePiece || Flush();
   }
 
   // A buffered line only fails when it reaches the file.
@@ -106,7 +105,6 @@ class LineWriter {
   }
 
  private:
-  static constexpr std::size_t kPiece = 256 * 1024;
   std::FILE* file_;
   std::string buffer_;
 };

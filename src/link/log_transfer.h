@@ -33,6 +33,10 @@ void DeleteDeviceLog(LinkContext& context);
 // only the rest of the text is searched.
 void CutLogText(std::string& logText, std::size_t endLinesFrom = 0);
 
+// WriteLogLines hands the file its lines in pieces of this size: one write
+// call per line would cost more than the formatting itself.
+inline constexpr std::size_t kLogFilePiece = 256 * 1024;
+
 // Writes one file line per record of logText: the record's time by
 // FormatDeviceTime(time, 0, offsetHours), one space, its text trimmed of
 // space, tab, CR, LF, VT and FF, then CR LF; bytes unchanged. `file` is open
