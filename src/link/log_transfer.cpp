@@ -2,6 +2,8 @@
 #include "link/log_transfer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "link/device_clock.h"
@@ -15,8 +17,6 @@ namespace {
 
 constexpr std::size_t kUsualRecordBytes = 32;  // "765244800,DI1 ON\r\n" is 18
 
-// The six single-byte white-space characters; no other byte is one (the
-// ideographic space of a device text stays).
 // atoi of a record's time field: an optional sign, then decimal digits up to
 // the first other byte; 0 without digits. Taken modulo 2^32, so every device
 // time up to 4294967295 reads as itself, and -1 as 4294967295.
@@ -84,55 +84,102 @@ void CutLogText(std::string& logText, std::size_t endLinesFrom) {
 
 namespace {
 
-// Collects file lines and hands them to the file in pieces of kLogFilePiece.
-class LineWriter {
+// Collects the file's lines in a piece of kLogFilePiece bytes and hands the
+// file every full piece.
+class PieceWriter {
  public:
-  explicit LineWriter(std::FILE* file) : file_(file) { buffer_.reserve(kLogFilePiece); }
+  explicit PieceWriter(std::FILE* file)
+      : file_(file), piece_(std::make_unique<char[]>(kLogFilePiece)) {}
 
-  bool Write(std::string_view time, std::string_view text) {
-    buffer_.append(time);
-    buffer_ += ' ';
-    buffer_.append(text);
-    buffer_ += "\r\n";
-    return buffer_.size() < kLogFilePiece || Flush();
+  // time, one space, text, CR LF.
+  bool Line(std::string_view time, std::string_view text) {
+    const std::size_t size = time.size() + 1 + text.size() + 2;
+    if (size > kLogFilePiece - used_) {
+      return Put(time) && Put(" ") && Put(text) && Put("\r\n");
+    }
+    char* out = piece_.get() + used_;  // the usual case: the line fits whole
+    std::memcpy(out, time.data(), time.size());
+    out += time.size();
+    *out++ = ' ';
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+    out[0] = '\r';
+    out[1] = '\n';
+    used_ += size;
+    return true;
   }
 
-  // A buffered line only fails when it reaches the file.
-  bool Flush() {
-    bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), file_) == buffer_.size();
-    buffer_.clear();
-    return ok && std::fflush(file_) == 0;
-  }
+  // The last piece, then the stdio buffer: a buffered line only fails when it
+  // reaches the file.
+  bool Finish() { return WritePiece() && std::fflush(file_) == 0; }
 
  private:
+  bool Put(std::string_view bytes) {
+    while (!bytes.empty()) {
+      if (used_ == kLogFilePiece && !WritePiece()) {
+        return false;
+      }
+      const std::size_t n = std::min(bytes.size(), kLogFilePiece - used_);
+      std::memcpy(piece_.get() + used_, bytes.data(), n);
+      used_ += n;
+      bytes.remove_prefix(n);
+    }
+    return true;
+  }
+
+  bool WritePiece() {
+    const bool ok = std::fwrite(piece_.get(), 1, used_, file_) == used_;
+    used_ = 0;
+    return ok;
+  }
+
   std::FILE* file_;
-  std::string buffer_;
+  std::unique_ptr<char[]> piece_;
+  std::size_t used_ = 0;
 };
+
+// The end of the line that begins at `from`: its CR LF, or `last` for a last
+// line without one. A lone CR or LF ends no line.
+const char* LineEnd(const char* from, const char* last) {
+  for (const char* cr = from; cr < last; ++cr) {
+    cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(last - cr)));
+    if (cr == nullptr) {
+      break;
+    }
+    if (cr + 1 < last && cr[1] == '\n') {
+      return cr;
+    }
+  }
+  return last;
+}
+
+std::string_view Between(const char* first, const char* last) {
+  return std::string_view(first, static_cast<std::size_t>(last - first));
+}
 
 }  // namespace
 
 bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* file) {
-  const std::string_view text(logText);
-  LineWriter writer(file);
+  PieceWriter writer(file);
   DeviceTimeFormatter timeText(offsetHours);
   bool written = true;
   // Walks the text by position and empties it once at the end, so the work
   // stays linear in the size of the log.
-  for (std::size_t pos = 0; pos < text.size() && written;) {
-    std::size_t end = text.find("\r\n", pos);
-    std::string_view line =
-        text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-    pos = end == std::string_view::npos ? text.size() : end + 2;
-
-    std::size_t comma = line.find(',');
-    if (comma == std::string_view::npos) {
-      continue;  // empty lines and lines without a comma carry nothing
+  const char* line = logText.data();
+  const char* const last = line + logText.size();
+  while (line < last && written) {
+    const char* end = LineEnd(line, last);
+    const char* comma =
+        static_cast<const char*>(std::memchr(line, ',', static_cast<std::size_t>(end - line)));
+    // Empty lines and lines without a comma carry nothing.
+    if (comma != nullptr) {
+      DeviceTime time = RecordTime(model::TrimBlanks(Between(line, comma)));
+      written = writer.Line(timeText.Format(time), model::TrimBlanks(Between(comma + 1, end)));
     }
-    DeviceTime time = RecordTime(model::TrimBlanks(line.substr(0, comma)));
-    written = writer.Write(timeText.Format(time), model::TrimBlanks(line.substr(comma + 1)));
+    line = end == last ? last : end + 2;
   }
   if (written) {
-    written = writer.Flush();
+    written = writer.Finish();
   }
   logText.clear();
   return written;

@@ -17,11 +17,39 @@ constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
 // on x86-64) is then at most a small part of it.
 constexpr std::size_t kLargeReply = 16u * 1024u * 1024u;
 
-// Searches text for needle, starting far enough before `from` that a needle
-// straddling the earlier end of the text is still found.
-std::size_t FindFrom(const std::string& text, std::string_view needle, std::size_t from) {
-  std::size_t start = from >= needle.size() - 1 ? from - (needle.size() - 1) : 0;
-  return text.find(needle, start);
+// The first of each terminator that begins at or after `from`. One pass over
+// the line breaks finds both: a terminator is a CR LF followed by "OK\r\n"
+// or "END\r\n".
+struct Terminators {
+  std::size_t ok = std::string::npos;
+  std::size_t end = std::string::npos;
+};
+
+Terminators FindTerminators(std::string_view text, std::size_t from) {
+  Terminators found;
+  const char* const first = text.data();
+  const char* const last = first + text.size();
+  // The LF of a CR LF that begins at `from` or later.
+  const char* lf = from + 1 < text.size() ? first + from + 1 : last;
+  while (lf < last) {
+    lf = static_cast<const char*>(std::memchr(lf, '\n', static_cast<std::size_t>(last - lf)));
+    if (lf == nullptr) {
+      break;
+    }
+    if (lf[-1] == '\r') {
+      const std::string_view after(lf + 1, static_cast<std::size_t>(last - lf - 1));
+      const std::size_t at = static_cast<std::size_t>(lf - 1 - first);
+      if (after.starts_with(kOkTerminator.substr(2))) {
+        found.ok = at;
+        return found;  // the first OK wins over any END
+      }
+      if (found.end == std::string::npos && after.starts_with(kEndTerminator.substr(2))) {
+        found.end = at;
+      }
+    }
+    ++lf;
+  }
+  return found;
 }
 
 }  // namespace
@@ -57,14 +85,13 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
   // The text before searchedUpTo_ held neither terminator, so only a
   // terminator that reaches into the new text can be there now. The result
   // is the same as a search of the whole reply, in time linear in its size.
-  std::size_t p = FindFrom(*reply_, kOkTerminator, searchedUpTo_);
-  if (p != std::string::npos) {
-    reply_->erase(p, 4);  // "\r\nOK"; the line's own CR LF stays
+  const Terminators found = FindTerminators(*reply_, endLinesFrom_);
+  if (found.ok != std::string::npos) {
+    reply_->erase(found.ok, 4);  // "\r\nOK"; the line's own CR LF stays
     return true;
   }
-  p = FindFrom(*reply_, kEndTerminator, searchedUpTo_);
-  if (p != std::string::npos) {
-    reply_->erase(p, 5);  // "\r\nEND"
+  if (found.end != std::string::npos) {
+    reply_->erase(found.end, 5);  // "\r\nEND"
     return true;
   }
   searchedUpTo_ = reply_->size();
