@@ -1,5 +1,7 @@
 // Reply assembly: the terminator lines OK and END after a line break.
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -17,40 +19,79 @@ constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
 // on x86-64) is then at most a small part of it.
 constexpr std::size_t kLargeReply = 16u * 1024u * 1024u;
 
-// The first of each terminator that begins at or after `from`. One pass over
-// the line breaks finds both: a terminator is a CR LF followed by "OK\r\n"
-// or "END\r\n".
-struct Terminators {
+// The first of each terminator that begins at or after a given offset. One
+// pass over the line breaks finds both: a terminator is a CR LF followed by
+// "OK\r\n" or "END\r\n".
+class TerminatorSearch {
+ public:
+  explicit TerminatorSearch(std::string_view text) : text_(text) {}
+
   std::size_t ok = std::string::npos;
   std::size_t end = std::string::npos;
-};
 
-Terminators FindTerminators(std::string_view text, std::size_t from) {
-  Terminators found;
-  const char* const first = text.data();
-  const char* const last = first + text.size();
-  // The LF of a CR LF that begins at `from` or later.
-  const char* lf = from + 1 < text.size() ? first + from + 1 : last;
-  while (lf < last) {
-    lf = static_cast<const char*>(std::memchr(lf, '\n', static_cast<std::size_t>(last - lf)));
-    if (lf == nullptr) {
-      break;
-    }
-    if (lf[-1] == '\r') {
-      const std::string_view after(lf + 1, static_cast<std::size_t>(last - lf - 1));
-      const std::size_t at = static_cast<std::size_t>(lf - 1 - first);
-      if (after.starts_with(kOkTerminator.substr(2))) {
-        found.ok = at;
-        return found;  // the first OK wins over any END
-      }
-      if (found.end == std::string::npos && after.starts_with(kEndTerminator.substr(2))) {
-        found.end = at;
+  void From(std::size_t from) {
+    std::size_t i = from + 1;  // the LF of a CR LF that begins at `from` or later
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time, looking only at an LF followed by O or E (a
+      // log reply has a line break every 20 bytes or so, but hardly ever
+      // one of these): a call or a branch per line break would cost more
+      // than the receive itself.
+      for (; i + 9 <= text_.size(); i += 8) {
+        const std::uint64_t here = Load(i);
+        const std::uint64_t next = Load(i + 1);
+        std::uint64_t candidates =
+            ZeroBytes(here ^ Repeated('\n')) &
+            (ZeroBytes(next ^ Repeated('O')) | ZeroBytes(next ^ Repeated('E')));
+        for (; candidates != 0; candidates &= candidates - 1) {
+          if (AtLineFeed(i + static_cast<std::size_t>(std::countr_zero(candidates)) / 8)) {
+            return;
+          }
+        }
       }
     }
-    ++lf;
+    for (; i < text_.size(); ++i) {
+      if (AtLineFeed(i)) {
+        return;
+      }
+    }
   }
-  return found;
-}
+
+ private:
+  static constexpr std::uint64_t Repeated(char c) {
+    return 0x0101010101010101u * static_cast<unsigned char>(c);
+  }
+
+  // The high bit of each byte that is zero, and of no other byte.
+  static constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+  }
+
+  std::uint64_t Load(std::size_t at) const {
+    std::uint64_t word;
+    std::memcpy(&word, text_.data() + at, sizeof word);
+    return word;
+  }
+
+  // Notes a terminator whose CR LF ends at lf, when there is one. True once
+  // the search is over: the first OK wins over any END.
+  bool AtLineFeed(std::size_t lf) {
+    if (text_[lf] != '\n' || text_[lf - 1] != '\r') {
+      return false;
+    }
+    const std::string_view after = text_.substr(lf + 1);
+    if (after.starts_with(kOkTerminator.substr(2))) {
+      ok = lf - 1;
+      return true;
+    }
+    if (end == std::string::npos && after.starts_with(kEndTerminator.substr(2))) {
+      end = lf - 1;
+    }
+    return false;
+  }
+
+  std::string_view text_;
+};
 
 }  // namespace
 
@@ -85,7 +126,8 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
   // The text before searchedUpTo_ held neither terminator, so only a
   // terminator that reaches into the new text can be there now. The result
   // is the same as a search of the whole reply, in time linear in its size.
-  const Terminators found = FindTerminators(*reply_, endLinesFrom_);
+  TerminatorSearch found(*reply_);
+  found.From(endLinesFrom_);
   if (found.ok != std::string::npos) {
     reply_->erase(found.ok, 4);  // "\r\nOK"; the line's own CR LF stays
     return true;
