@@ -1,6 +1,5 @@
 // Reply assembly: the terminator lines OK and END after a line break.
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -31,19 +30,14 @@ class TerminatorSearch {
 
   void From(std::size_t from) {
     std::size_t i = from + 1;  // the LF of a CR LF that begins at `from` or later
-    if constexpr (std::endian::native == std::endian::little) {
-      // Eight bytes at a time, looking only at an LF followed by O or E (a
-      // log reply has a line break every 20 bytes or so, but hardly ever
-      // one of these): a call or a branch per line break would cost more
-      // than the receive itself.
-      for (; i + 9 <= text_.size(); i += 8) {
-        const std::uint64_t here = Load(i);
-        const std::uint64_t next = Load(i + 1);
-        std::uint64_t candidates =
-            ZeroBytes(here ^ Repeated('\n')) &
-            (ZeroBytes(next ^ Repeated('O')) | ZeroBytes(next ^ Repeated('E')));
-        for (; candidates != 0; candidates &= candidates - 1) {
-          if (AtLineFeed(i + static_cast<std::size_t>(std::countr_zero(candidates)) / 8)) {
+    // Block by block, each looked at byte by byte only when it holds an LF
+    // followed by O or E: a log reply has a line break every 20 bytes or so
+    // but hardly ever one of these, and a call or a branch per line break
+    // would cost more than the receive itself.
+    for (; i + kBlock + 1 <= text_.size(); i += kBlock) {
+      if (MayHoldTerminator(text_.data() + i)) {
+        for (std::size_t lf = i; lf < i + kBlock; ++lf) {
+          if (AtLineFeed(lf)) {
             return;
           }
         }
@@ -57,20 +51,19 @@ class TerminatorSearch {
   }
 
  private:
-  static constexpr std::uint64_t Repeated(char c) {
-    return 0x0101010101010101u * static_cast<unsigned char>(c);
-  }
+  static constexpr std::size_t kBlock = 64;
 
-  // The high bit of each byte that is zero, and of no other byte.
-  static constexpr std::uint64_t ZeroBytes(std::uint64_t x) {
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
-  }
-
-  std::uint64_t Load(std::size_t at) const {
-    std::uint64_t word;
-    std::memcpy(&word, text_.data() + at, sizeof word);
-    return word;
+  // Whether the block at `at` holds an LF followed by O or E (the byte after
+  // the block counts as the follower of its last byte). Without branches, so
+  // that the compiler compares many bytes at once.
+  static bool MayHoldTerminator(const char* at) {
+    unsigned char any = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const unsigned char lf = at[k] == '\n' ? 0xFF : 0;
+      const unsigned char follower = at[k + 1] == 'O' || at[k + 1] == 'E' ? 0xFF : 0;
+      any |= lf & follower;
+    }
+    return any != 0;
   }
 
   // Notes a terminator whose CR LF ends at lf, when there is one. True once

@@ -119,6 +119,40 @@ TEST(ReplyAssembly, MatchesAFullSearchForRandomCuts) {
   }
 }
 
+// The same for replies of many lines in chunks of up to a whole receive, so
+// that the search goes through long stretches at once.
+TEST(ReplyAssembly, MatchesAFullSearchOnLongReplies) {
+  std::mt19937 random(20270117);
+  const std::string pieces[] = {
+      "86400,DI1 ON\r\n", "7,alarm, DO2\r\n", "\r\n", "OK", "END", "\r", "\n", "O", "E", "x"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const std::size_t length = 1 + random() % 4000;
+    while (text.size() < length) {
+      // Mostly record lines, so that a terminator is rare and can stand anywhere.
+      text += pieces[random() % 8 == 0 ? random() % std::size(pieces) : random() % 2];
+    }
+    std::vector<std::string> chunks;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t n = 1 + random() % 1100;
+      chunks.push_back(text.substr(at, n));
+      at += n;
+    }
+    std::string reply;
+    ReplyAssembler assembler(&reply);
+    int completedAt = -1;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      if (assembler.TakeChunk(chunks[i].data(), chunks[i].size())) {
+        completedAt = static_cast<int>(i);
+        break;
+      }
+    }
+    auto expected = FullSearchReference(chunks);
+    ASSERT_EQ(completedAt, expected.first) << "text: " << ::testing::PrintToString(text);
+    ASSERT_EQ(reply, expected.second) << "text: " << ::testing::PrintToString(text);
+  }
+}
+
 // EndLinesFrom: no END line after a CR LF begins before it, so a cut that
 // starts there gives exactly the cut of the whole text; and it lies within
 // the last chunk and the terminator's length before it.
