@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <string_view>
 
 #include "link/device_clock.h"
 #include "link/exchange.h"
+#include "link/log_line_writer.h"
 #include "link/messages.h"
 #include "model/units.h"
 
@@ -16,6 +16,9 @@ namespace vantrel::link {
 namespace {
 
 constexpr std::size_t kUsualRecordBytes = 32;  // "765244800,DI1 ON\r\n" is 18
+
+// From this size of log text on, saving it uses a thread for the writing.
+constexpr std::size_t kBackgroundWriteFrom = 4 * kLogFilePiece;
 
 // atoi of a record's time field: an optional sign, then decimal digits up to
 // the first other byte; 0 without digits. Taken modulo 2^32, so every device
@@ -84,60 +87,6 @@ void CutLogText(std::string& logText, std::size_t endLinesFrom) {
 
 namespace {
 
-// Collects the file's lines in a piece of kLogFilePiece bytes and hands the
-// file every full piece.
-class PieceWriter {
- public:
-  explicit PieceWriter(std::FILE* file)
-      : file_(file), piece_(std::make_unique<char[]>(kLogFilePiece)) {}
-
-  // time, one space, text, CR LF.
-  bool Line(std::string_view time, std::string_view text) {
-    const std::size_t size = time.size() + 1 + text.size() + 2;
-    if (size > kLogFilePiece - used_) {
-      return Put(time) && Put(" ") && Put(text) && Put("\r\n");
-    }
-    char* out = piece_.get() + used_;  // the usual case: the line fits whole
-    std::memcpy(out, time.data(), time.size());
-    out += time.size();
-    *out++ = ' ';
-    std::memcpy(out, text.data(), text.size());
-    out += text.size();
-    out[0] = '\r';
-    out[1] = '\n';
-    used_ += size;
-    return true;
-  }
-
-  // The last piece, then the stdio buffer: a buffered line only fails when it
-  // reaches the file.
-  bool Finish() { return WritePiece() && std::fflush(file_) == 0; }
-
- private:
-  bool Put(std::string_view bytes) {
-    while (!bytes.empty()) {
-      if (used_ == kLogFilePiece && !WritePiece()) {
-        return false;
-      }
-      const std::size_t n = std::min(bytes.size(), kLogFilePiece - used_);
-      std::memcpy(piece_.get() + used_, bytes.data(), n);
-      used_ += n;
-      bytes.remove_prefix(n);
-    }
-    return true;
-  }
-
-  bool WritePiece() {
-    const bool ok = std::fwrite(piece_.get(), 1, used_, file_) == used_;
-    used_ = 0;
-    return ok;
-  }
-
-  std::FILE* file_;
-  std::unique_ptr<char[]> piece_;
-  std::size_t used_ = 0;
-};
-
 // The end of the line that begins at `from`: its CR LF, or `last` for a last
 // line without one. A lone CR or LF ends no line.
 const char* LineEnd(const char* from, const char* last) {
@@ -160,7 +109,8 @@ std::string_view Between(const char* first, const char* last) {
 }  // namespace
 
 bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* file) {
-  PieceWriter writer(file);
+  // A large log is written by a thread of its own while the lines are made.
+  LogLineWriter writer(file, logText.size() >= kBackgroundWriteFrom);
   DeviceTimeFormatter timeText(offsetHours);
   bool written = true;
   // Walks the text by position and empties it once at the end, so the work

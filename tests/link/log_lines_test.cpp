@@ -96,6 +96,48 @@ TEST(LogLines, RecordsEndingInEndAreAllSaved) {
             "2000/01/01 00:00:08 DI1 ON\r\n");
 }
 
+// The file line of record "i,event i" at offset 0, with the date and time of
+// day worked out here by hand: i seconds after 2000/01/01 00:00:00 (i stays
+// within January).
+std::string EventLine(int i) {
+  char line[64];
+  std::snprintf(line, sizeof line, "2000/01/%02d %02d:%02d:%02d event %d\r\n", 1 + i / 86400,
+                i % 86400 / 3600, i % 3600 / 60, i % 60, i);
+  return line;
+}
+
+// Logs large enough to be written in many pieces (and, from a megabyte on,
+// by a thread of the writer's own), with a record longer than a whole piece.
+TEST(LogLines, LargeLogsAreWrittenWhole) {
+  for (int records : {20000, 200000}) {
+    SCOPED_TRACE(records);
+    std::string text = "LOGGET\r\n";
+    std::string expected;
+    for (int i = 0; i < records; ++i) {
+      text += std::to_string(i) + ",event " + std::to_string(i) + "\r\n";
+      expected += EventLine(i);
+      if (i == records / 2) {
+        const std::string longText(300 * 1024, 'L');
+        text += "7," + longText + "\r\n";
+        expected += "2000/01/01 00:00:07 " + longText + "\r\n";
+      }
+    }
+    EXPECT_EQ(LogFileBytes(text, 0), expected);
+  }
+}
+
+TEST(LogLines, LargeLogWriteFailureIsReported) {
+  std::FILE* file = std::fopen("/dev/full", "wb");
+  ASSERT_NE(file, nullptr);
+  std::string text;
+  for (int i = 0; i < 200000; ++i) {
+    text += std::to_string(i) + ",event\r\n";
+  }
+  EXPECT_FALSE(WriteLogLines(text, 0, file));
+  EXPECT_TRUE(text.empty());
+  std::fclose(file);
+}
+
 TEST(LogLines, WriteFailureIsReported) {
   // Unbuffered, the first line fails at once; buffered, only at the flush.
   for (bool buffered : {false, true}) {
