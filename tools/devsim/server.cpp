@@ -53,8 +53,8 @@ int BindSocket(int type, const std::string& address, int port, std::string* erro
 }  // namespace
 
 Server::Server(const DevsimOptions& options, DeviceState& state, Console& console,
-               const StopSignal& stop)
-    : options_(options), state_(state), console_(console), stop_(stop) {}
+               RequestRecord& record, const StopSignal& stop)
+    : options_(options), state_(state), console_(console), record_(record), stop_(stop) {}
 
 Server::~Server() {
   EndAll();
@@ -115,7 +115,7 @@ void Server::Accept() {
     connections_.push_back(std::move(connection));
   }
   c->thread = std::thread([this, c, fd] {
-    RunSession(fd, options_, state_, console_, stop_);
+    RunSession(fd, options_, state_, console_, record_, stop_);
     {
       std::lock_guard<std::mutex> lock(connectionsMutex_);
       c->fd = -1;
@@ -132,6 +132,7 @@ void Server::ReceiveDatagram() {
     return;
   }
   const std::string payload(buffer, static_cast<std::size_t>(n));
+  record_.RecordUdp(payload);
   DeviceTime now = 0;
   std::string reason;
   if (!ParseClockSetPayload(payload, &now, &reason)) {

@@ -10,6 +10,7 @@
 #include "console.h"
 #include "device_state.h"
 #include "options.h"
+#include "request_record.h"
 #include "stop_signal.h"
 
 namespace vantrel::devsim {
@@ -19,7 +20,7 @@ inline constexpr int kClockSetPort = 30718;
 
 class Server {
  public:
-  Server(const DevsimOptions& options, DeviceState& state, Console& console,
+  Server(const DevsimOptions& options, DeviceState& state, Console& console, RequestRecord& record,
          const StopSignal& stop);
   ~Server();
   Server(const Server&) = delete;
@@ -44,6 +45,7 @@ class Server {
   const DevsimOptions& options_;
   DeviceState& state_;
   Console& console_;
+  RequestRecord& record_;
   const StopSignal& stop_;
   int tcpFd_ = -1;
   int udpFd_ = -1;

@@ -44,8 +44,10 @@ Readable WaitReadable(int fd, const StopSignal& stop, int timeoutMs) {
   return Readable::kData;
 }
 
-bool ReadRequest(int fd, const StopSignal& stop, Console& console, Request* request) {
-  std::string received;
+// On success *received holds the request's bytes as they arrived.
+bool ReadRequest(int fd, const StopSignal& stop, Console& console, Request* request,
+                 std::string* received_out) {
+  std::string& received = *received_out;
   char buffer[4096];
   while (true) {
     const Readable state = WaitReadable(fd, stop, -1);
@@ -153,11 +155,13 @@ void SetNoDelay(int fd) {
 }  // namespace
 
 void RunSession(int fd, const DevsimOptions& options, DeviceState& state, Console& console,
-                const StopSignal& stop) {
+                RequestRecord& record, const StopSignal& stop) {
   Request request;
-  if (!ReadRequest(fd, stop, console, &request)) {
+  std::string received;
+  if (!ReadRequest(fd, stop, console, &request, &received)) {
     return;
   }
+  record.RecordTcp(received);
   const Reply reply = AnswerRequest(request, state, console);
 
   const bool faultApplies = !options.faultOn.has_value() || *options.faultOn == request.kind;
