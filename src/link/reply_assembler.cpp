@@ -14,9 +14,11 @@ namespace {
 constexpr std::string_view kOkTerminator = "\r\nOK\r\n";
 constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
 
-// From this size on a reply buffer asks for large pages: one large page (2 MiB
-// on x86-64) is then at most a small part of it.
-constexpr std::size_t kLargeReply = 16u * 1024u * 1024u;
+// From this size on a reply buffer asks for large pages. A large page (2 MiB
+// on x86-64) is taken whole when the reply first touches it, so the last one
+// may be mostly empty: against a buffer of this size, even one filled only to
+// its usual half, that is a few percent.
+constexpr std::size_t kLargeReply = 64u * 1024u * 1024u;
 
 // The first of each terminator that begins at or after a given offset. One
 // pass over the line breaks finds both: a terminator is a CR LF followed by

@@ -247,15 +247,15 @@ TEST(ReplyAssembly, LargeReplyKeepsItsLargePageHintWhenItGrows) {
     GTEST_SKIP() << "this kernel has no large pages";
   }
   std::string reply;
-  ReserveReply(reply, 20u << 20);
-  ASSERT_NE(MappingFlags(reply.data() + (10u << 20)).find(" hg"), std::string::npos);
+  ReserveReply(reply, 64u << 20);
+  ASSERT_NE(MappingFlags(reply.data() + (32u << 20)).find(" hg"), std::string::npos);
   const char* first = reply.data();
   const std::string chunk(1023, 'x');
   ReplyAssembler assembler(&reply);
   while (reply.data() == first) {
     ASSERT_FALSE(assembler.TakeChunk(chunk.data(), chunk.size()));
   }
-  EXPECT_GT(reply.size(), 20u << 20);
+  EXPECT_GT(reply.size(), 64u << 20);
   EXPECT_EQ(reply.find_first_not_of('x'), std::string::npos);
   EXPECT_NE(MappingFlags(reply.data() + reply.size() - 1).find(" hg"), std::string::npos);
 }
