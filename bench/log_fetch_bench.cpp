@@ -131,10 +131,19 @@ class Device {
   std::thread drain_;
 };
 
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// How long the fetch of the last ToolFetchAndSave in this process took.
+double fetchSeconds = -1;
+
 // The tool's way: fetch, then the file lines. Returns the file's size.
 long ToolFetchAndSave(const std::string& address, int records, const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
   KeepingContext context(address);
   vantrel::link::FetchLogWorker(context, 0, records);
+  fetchSeconds = Since(start);
   if (!context.received) {
     return -1;
   }
@@ -211,6 +220,7 @@ long StatusKilobytes(const char* field) {
 
 struct PhaseResult {
   double seconds = -1;
+  double fetchSeconds = -1;   // of those, the fetch's (the tool's side)
   long peakGrowthBytes = -1;  // peak resident memory over that at the start
   long bytes = -1;            // what the phase reports (a size), -1 on failure
 };
@@ -234,7 +244,8 @@ PhaseResult RunInChild(const std::function<long()>& phase) {
     PhaseResult own;
     auto start = std::chrono::steady_clock::now();
     own.bytes = phase();
-    own.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    own.seconds = Since(start);
+    own.fetchSeconds = fetchSeconds;
     own.peakGrowthBytes = (StatusKilobytes("VmHWM:") - before) * 1024;
     (void)!::write(pipeFds[1], &own, sizeof own);
     ::_exit(0);
@@ -276,6 +287,7 @@ bool SameLinesAsTheRawReply(const std::string& toolPath, const std::string& bare
 
 struct CaseResult {
   vantrel::bench::RoundTimes times;
+  std::vector<double> fetchSeconds;  // the tool's fetch in each round
   long replyBytes = -1;
   long fileBytes = -1;
   long peakBytes = -1;  // the tool's highest peak growth over the rounds
@@ -295,6 +307,7 @@ bool RunCase(const std::string& address, int records, int rounds, const std::str
     sameSizes = sameSizes && (result->fileBytes < 0 || run.bytes == result->fileBytes);
     result->fileBytes = run.bytes;
     result->peakBytes = std::max(result->peakBytes, run.peakGrowthBytes);
+    result->fetchSeconds.push_back(run.fetchSeconds);
     return run.bytes > 0 ? run.seconds : -1;
   };
   if (!vantrel::bench::RunRounds(rounds, bare, tool, &result->times) || !sameSizes) {
@@ -357,6 +370,8 @@ int main(int argc, char** argv) {
                 vantrel::link::kLogFilePiece, vantrel::bench::Median(result.times.bare) * 1000);
     std::printf("  fetch and save (FetchLogWorker, WriteLogLines): median %.1f ms\n",
                 vantrel::bench::Median(result.times.tool) * 1000);
+    std::printf("    of which the fetch: median %.1f ms\n",
+                vantrel::bench::Median(result.fetchSeconds) * 1000);
     if (options.smoke) {
       std::printf("  smoke run: the saved file holds every record; figures not judged\n");
       continue;
