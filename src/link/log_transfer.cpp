@@ -102,6 +102,22 @@ const char* LineEnd(const char* from, const char* last) {
   return last;
 }
 
+// The comma of a record line that starts as a device writes it, with its
+// time in plain digits right before the comma, and that time in *time (as
+// RecordTime reads it). Null for any other line: the general rules read it.
+const char* CommaAfterPlainTime(const char* line, const char* last, DeviceTime* time) {
+  DeviceTime value = 0;
+  const char* p = line;
+  for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10u + static_cast<DeviceTime>(*p - '0');
+  }
+  if (p == line || p == last || *p != ',') {
+    return nullptr;
+  }
+  *time = value;
+  return p;
+}
+
 std::string_view Between(const char* first, const char* last) {
   return std::string_view(first, static_cast<std::size_t>(last - first));
 }
@@ -118,12 +134,21 @@ bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* fi
   const char* line = logText.data();
   const char* const last = line + logText.size();
   while (line < last && written) {
-    const char* end = LineEnd(line, last);
-    const char* comma =
-        static_cast<const char*>(std::memchr(line, ',', static_cast<std::size_t>(end - line)));
+    DeviceTime time = 0;
+    const char* comma = CommaAfterPlainTime(line, last, &time);
+    const char* end = nullptr;
+    if (comma != nullptr) {
+      end = LineEnd(comma + 1, last);
+    } else {
+      end = LineEnd(line, last);
+      comma =
+          static_cast<const char*>(std::memchr(line, ',', static_cast<std::size_t>(end - line)));
+      if (comma != nullptr) {
+        time = RecordTime(model::TrimBlanks(Between(line, comma)));
+      }
+    }
     // Empty lines and lines without a comma carry nothing.
     if (comma != nullptr) {
-      DeviceTime time = RecordTime(model::TrimBlanks(Between(line, comma)));
       written = writer.Line(timeText.Format(time), model::TrimBlanks(Between(comma + 1, end)));
     }
     line = end == last ? last : end + 2;
