@@ -2,6 +2,7 @@
 #include "link/log_transfer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -20,20 +21,51 @@ constexpr std::size_t kUsualRecordBytes = 32;  // "765244800,DI1 ON\r\n" is 18
 // From this size of log text on, saving it uses a thread for the writing.
 constexpr std::size_t kBackgroundWriteFrom = 4 * kLogFilePiece;
 
+// The decimal digits from `first` on (up to `last`) as a number modulo 2^32
+// in *value; returns the first byte after them. Eight digits at a time where
+// it can (a record's time has nine or ten), as one multiplication chain per
+// digit would cost more than the rest of the line.
+const char* ReadDigits(const char* first, const char* last, DeviceTime* value) {
+  DeviceTime number = 0;
+  const char* p = first;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; last - p >= 8; p += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, p, sizeof eight);
+      // All eight are digits: each byte's high half is 3, and adding 6 keeps it 3.
+      if (((eight & 0xF0F0F0F0F0F0F0F0u) |
+           (((eight + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) >> 4)) != 0x3333333333333333u) {
+        break;
+      }
+      // Pairs, then fours, then the eight digits' value (the first digit is
+      // the lowest byte).
+      std::uint64_t digits = eight - 0x3030303030303030u;
+      digits = digits * 10 + (digits >> 8);
+      digits = ((digits & 0x000000FF000000FFu) * (100 + (1000000ull << 32)) +
+                ((digits >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32))) >>
+               32;
+      number = number * 100000000u + static_cast<DeviceTime>(digits);
+    }
+  }
+  for (; p < last && *p >= '0' && *p <= '9'; ++p) {
+    number = number * 10u + static_cast<DeviceTime>(*p - '0');
+  }
+  *value = number;
+  return p;
+}
+
 // atoi of a record's time field: an optional sign, then decimal digits up to
 // the first other byte; 0 without digits. Taken modulo 2^32, so every device
 // time up to 4294967295 reads as itself, and -1 as 4294967295.
 DeviceTime RecordTime(std::string_view field) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
-    negative = field[i] == '-';
-    ++i;
+  const char* p = field.data();
+  const char* const last = p + field.size();
+  const bool negative = p < last && *p == '-';
+  if (p < last && (*p == '+' || *p == '-')) {
+    ++p;
   }
-  std::uint32_t value = 0;
-  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
-    value = value * 10u + static_cast<std::uint32_t>(field[i] - '0');
-  }
+  DeviceTime value = 0;
+  ReadDigits(p, last, &value);
   return negative ? 0u - value : value;
 }
 
@@ -106,16 +138,8 @@ const char* LineEnd(const char* from, const char* last) {
 // time in plain digits right before the comma, and that time in *time (as
 // RecordTime reads it). Null for any other line: the general rules read it.
 const char* CommaAfterPlainTime(const char* line, const char* last, DeviceTime* time) {
-  DeviceTime value = 0;
-  const char* p = line;
-  for (; p < last && *p >= '0' && *p <= '9'; ++p) {
-    value = value * 10u + static_cast<DeviceTime>(*p - '0');
-  }
-  if (p == line || p == last || *p != ',') {
-    return nullptr;
-  }
-  *time = value;
-  return p;
+  const char* p = ReadDigits(line, last, time);
+  return p == line || p == last || *p != ',' ? nullptr : p;
 }
 
 std::string_view Between(const char* first, const char* last) {
