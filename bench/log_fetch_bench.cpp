@@ -296,13 +296,17 @@ struct CaseResult {
 bool RunCase(const std::string& address, int records, int rounds, const std::string& toolPath,
              const std::string& barePath, CaseResult* result) {
   bool sameSizes = true;
+  // Each run writes a new file: replacing the last run's would add the cost
+  // of dropping it, larger for the larger file the tool writes.
   auto bare = [&] {
+    std::remove(barePath.c_str());
     PhaseResult run = RunInChild([&] { return BareTransfer(address, records, barePath); });
     sameSizes = sameSizes && (result->replyBytes < 0 || run.bytes == result->replyBytes);
     result->replyBytes = run.bytes;
     return run.bytes > 0 ? run.seconds : -1;
   };
   auto tool = [&] {
+    std::remove(toolPath.c_str());
     PhaseResult run = RunInChild([&] { return ToolFetchAndSave(address, records, toolPath); });
     sameSizes = sameSizes && (result->fileBytes < 0 || run.bytes == result->fileBytes);
     result->fileBytes = run.bytes;
