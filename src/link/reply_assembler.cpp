@@ -20,61 +20,33 @@ constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
 // its usual half, that is a few percent.
 constexpr std::size_t kLargeReply = 64u * 1024u * 1024u;
 
-// The first of each terminator that begins at or after a given offset. One
-// pass over the line breaks finds both: a terminator is a CR LF followed by
-// "OK\r\n" or "END\r\n".
-class TerminatorSearch {
- public:
-  explicit TerminatorSearch(std::string_view text) : text_(text) {}
+constexpr std::size_t kBlock = 64;
 
+// Whether the block at `at` holds an LF followed by O or E (the byte after
+// the block counts as the follower of its last byte). Without branches, so
+// that the compiler compares many bytes at once.
+bool MayHoldTerminator(const char* at) {
+  unsigned char any = 0;
+  for (std::size_t k = 0; k < kBlock; ++k) {
+    const unsigned char lf = at[k] == '\n' ? 0xFF : 0;
+    const unsigned char follower = at[k + 1] == 'O' || at[k + 1] == 'E' ? 0xFF : 0;
+    any |= lf & follower;
+  }
+  return any != 0;
+}
+
+// The first of each terminator found so far.
+struct Terminators {
   std::size_t ok = std::string::npos;
   std::size_t end = std::string::npos;
 
-  void From(std::size_t from) {
-    std::size_t i = from + 1;  // the LF of a CR LF that begins at `from` or later
-    // Block by block, each looked at byte by byte only when it holds an LF
-    // followed by O or E: a log reply has a line break every 20 bytes or so
-    // but hardly ever one of these, and a call or a branch per line break
-    // would cost more than the receive itself.
-    for (; i + kBlock + 1 <= text_.size(); i += kBlock) {
-      if (MayHoldTerminator(text_.data() + i)) {
-        for (std::size_t lf = i; lf < i + kBlock; ++lf) {
-          if (AtLineFeed(lf)) {
-            return;
-          }
-        }
-      }
-    }
-    for (; i < text_.size(); ++i) {
-      if (AtLineFeed(i)) {
-        return;
-      }
-    }
-  }
-
- private:
-  static constexpr std::size_t kBlock = 64;
-
-  // Whether the block at `at` holds an LF followed by O or E (the byte after
-  // the block counts as the follower of its last byte). Without branches, so
-  // that the compiler compares many bytes at once.
-  static bool MayHoldTerminator(const char* at) {
-    unsigned char any = 0;
-    for (std::size_t k = 0; k < kBlock; ++k) {
-      const unsigned char lf = at[k] == '\n' ? 0xFF : 0;
-      const unsigned char follower = at[k + 1] == 'O' || at[k + 1] == 'E' ? 0xFF : 0;
-      any |= lf & follower;
-    }
-    return any != 0;
-  }
-
-  // Notes a terminator whose CR LF ends at lf, when there is one. True once
-  // the search is over: the first OK wins over any END.
-  bool AtLineFeed(std::size_t lf) {
-    if (text_[lf] != '\n' || text_[lf - 1] != '\r') {
+  // Notes a terminator whose CR LF ends at text[lf], when there is one. True
+  // once the search is over: the first OK wins over any END.
+  bool NoteAt(std::string_view text, std::size_t lf) {
+    if (text[lf] != '\n' || text[lf - 1] != '\r') {
       return false;
     }
-    const std::string_view after = text_.substr(lf + 1);
+    const std::string_view after = text.substr(lf + 1);
     if (after.starts_with(kOkTerminator.substr(2))) {
       ok = lf - 1;
       return true;
@@ -84,9 +56,33 @@ class TerminatorSearch {
     }
     return false;
   }
-
-  std::string_view text_;
 };
+
+// The first of each terminator that begins at or after `from`, in one pass:
+// a terminator is a CR LF followed by "OK\r\n" or "END\r\n". Block by block,
+// each looked at byte by byte only when it holds an LF followed by O or E: a
+// log reply has a line break every 20 bytes or so but hardly ever one of
+// these, and a call or a branch per line break would cost more than the
+// receive itself.
+Terminators FindTerminators(std::string_view text, std::size_t from) {
+  Terminators found;
+  std::size_t i = from + 1;  // the LF of a CR LF that begins at `from` or later
+  for (; i + kBlock + 1 <= text.size(); i += kBlock) {
+    if (MayHoldTerminator(text.data() + i)) {
+      for (std::size_t lf = i; lf < i + kBlock; ++lf) {
+        if (found.NoteAt(text, lf)) {
+          return found;
+        }
+      }
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (found.NoteAt(text, i)) {
+      return found;
+    }
+  }
+  return found;
+}
 
 }  // namespace
 
@@ -121,8 +117,7 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
   // The text before searchedUpTo_ held neither terminator, so only a
   // terminator that reaches into the new text can be there now. The result
   // is the same as a search of the whole reply, in time linear in its size.
-  TerminatorSearch found(*reply_);
-  found.From(endLinesFrom_);
+  const Terminators found = FindTerminators(*reply_, endLinesFrom_);
   if (found.ok != std::string::npos) {
     reply_->erase(found.ok, 4);  // "\r\nOK"; the line's own CR LF stays
     return true;
