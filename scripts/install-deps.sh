@@ -6,8 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   libgtest-dev libgmock-dev
-  qt6-base-dev fonts-noto-cjk
+  libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-svg-dev fonts-noto-cjk
   xvfb xauth iproute2 procps
+  lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -75,6 +75,28 @@ int WidthForEntries(QComboBox& list) {
   return list.width() - textRoom + textWidth;
 }
 
+// A radio group is one tab stop, at its checked button, whoever checked it
+// (the operator or the program). A group without a tab stop stays without.
+void MoveGroupTabStopTo(QAbstractButton& checked) {
+  QButtonGroup* group = checked.group();
+  if (group == nullptr) {
+    return;
+  }
+  const QList<QAbstractButton*> buttons = group->buttons();
+  bool hasTabStop = false;
+  for (const QAbstractButton* button : buttons) {
+    hasTabStop = hasTabStop || (button->focusPolicy() & Qt::TabFocus);
+  }
+  if (!hasTabStop) {
+    return;
+  }
+  for (QAbstractButton* button : buttons) {
+    const int policy = button->focusPolicy();
+    button->setFocusPolicy(static_cast<Qt::FocusPolicy>(
+        &checked == button ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
+  }
+}
+
 Qt::Alignment LabelAlignment(unsigned style) {
   if (style & kCentre) {
     return Qt::AlignCenter;
@@ -116,26 +138,31 @@ CDialogWindow::~CDialogWindow() {
 void CDialogWindow::CreateControls(const ControlRow* table, std::size_t count, const QFont& font) {
   setFont(font);
   units_ = DialogUnitsOf(font);
-  QWidget* previousTabStop = nullptr;
+  // Every control that can take the focus has its place in the focus chain
+  // in table order, tab stop or not: a radio button that becomes its group's
+  // tab stop later is then reached in its own place.
+  QWidget* previousFocusable = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     const ControlRow& row = table[i];
     QWidget* widget = CreateWidget(row);
     widget->setGeometry(units_.ToPixels(row.x, row.y, row.width, ShownHeight(row)));
     if (row.style & kTabStop) {
       widget->setFocusPolicy(Qt::StrongFocus);
-      if (previousTabStop != nullptr) {
-        QWidget::setTabOrder(previousTabStop, widget);
-      }
-      previousTabStop = widget;
     } else if (widget->focusPolicy() != Qt::NoFocus) {
       widget->setFocusPolicy(Qt::ClickFocus);
+    }
+    if (widget->focusPolicy() != Qt::NoFocus) {
+      if (previousFocusable != nullptr) {
+        QWidget::setTabOrder(previousFocusable, widget);
+      }
+      previousFocusable = widget;
     }
     widget->setVisible(!(row.style & kHidden));
     if (row.id != kNoId) {
       byId_[row.id] = controls_.size();
     }
     controls_.push_back(CreatedControl{row, widget, RightLimitOf(row, table, count)});
-    FitWidthToText(controls_.back());
+    FitToText(controls_.back());
   }
 }
 
@@ -165,8 +192,9 @@ int CDialogWindow::RightLimitOf(const ControlRow& row, const ControlRow* table,
   return limit == kUnbounded ? limit : units_.ToPixelsX(limit);
 }
 
-void CDialogWindow::FitWidthToText(const CreatedControl& control) {
+void CDialogWindow::FitToText(const CreatedControl& control) {
   const ControlRow& row = control.row;
+  QRect rect = units_.ToPixels(row.x, row.y, row.width, ShownHeight(row));
   int needed = 0;
   if (row.kind == ControlKind::kLabel && !(row.style & (kCentre | kSunken))) {
     auto* label = static_cast<QLabel*>(control.widget);
@@ -175,12 +203,21 @@ void CDialogWindow::FitWidthToText(const CreatedControl& control) {
     needed = control.widget->sizeHint().width();
   } else if (row.kind == ControlKind::kDropDownList) {
     needed = WidthForEntries(*static_cast<QComboBox*>(control.widget));
-  } else {
+  } else if (row.kind != ControlKind::kDisplay) {
     return;
   }
-  QRect rect = units_.ToPixels(row.x, row.y, row.width, ShownHeight(row));
-  int width = std::max(rect.width(), std::min(needed, control.rightLimit - rect.x()));
-  control.widget->resize(width, rect.height());
+  rect.setWidth(std::max(rect.width(), std::min(needed, control.rightLimit - rect.x())));
+  if (row.kind == ControlKind::kLabel || row.kind == ControlKind::kDisplay) {
+    // Dialog units follow the font's em. A font whose line is higher than
+    // its em (a Japanese font in place of the designed one) gets its whole
+    // line: the label grows as much up as down, its text centred where the
+    // table puts it.
+    int extra = control.widget->fontMetrics().height() - rect.height();
+    if (extra > 0) {
+      rect.adjust(0, -(extra / 2), 0, extra - extra / 2);
+    }
+  }
+  control.widget->setGeometry(rect);
 }
 
 QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
@@ -239,6 +276,11 @@ QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
         radioGroup_->setExclusive(true);
       }
       radioGroup_->addButton(radio);
+      connect(radio, &QRadioButton::toggled, this, [radio](bool checked) {
+        if (checked) {
+          MoveGroupTabStopTo(*radio);
+        }
+      });
       connect(radio, &QRadioButton::clicked, this,
               [this, id] { OnCommand(id, Notification::kClicked); });
       return radio;
@@ -286,10 +328,10 @@ void CDialogWindow::SetControlText(int id, const std::string& text) {
   QString shown = FromUtf8(text);
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(shown);
-    FitWidthToText(controls_[byId_.at(id)]);
+    FitToText(controls_[byId_.at(id)]);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(shown);
-    FitWidthToText(controls_[byId_.at(id)]);
+    FitToText(controls_[byId_.at(id)]);
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(shown);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -319,6 +361,15 @@ std::string CDialogWindow::ControlText(int id) const {
     shown = pane->toPlainText();
   }
   return shown.toStdString();
+}
+
+void CDialogWindow::SetControlFont(int id, const QFont& font) {
+  auto found = byId_.find(id);
+  if (found == byId_.end()) {
+    return;
+  }
+  controls_[found->second].widget->setFont(font);
+  FitToText(controls_[found->second]);
 }
 
 bool CDialogWindow::IsChecked(int id) const {
@@ -361,14 +412,14 @@ int CDialogWindow::AddListEntry(int id, const std::string& text, int data) {
   if (list->count() == 1) {
     list->setCurrentIndex(-1);  // adding an entry selects nothing
   }
-  FitWidthToText(controls_[found->second]);
+  FitToText(controls_[found->second]);
   return position;
 }
 
 void CDialogWindow::ClearList(int id) {
   if (auto* list = ControlAs<QComboBox>(id)) {
     list->clear();
-    FitWidthToText(controls_[byId_.at(id)]);
+    FitToText(controls_[byId_.at(id)]);
   }
 }
 
