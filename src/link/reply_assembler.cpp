@@ -16,8 +16,8 @@ constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
 
 // From this size on a reply buffer asks for large pages. A large page (2 MiB
 // on x86-64) is taken whole when the reply first touches it, so the last one
-// may be mostly empty: against a buffer of this size, even one filled only to
-// its usual half, that is a few percent.
+// may be mostly empty: against a reply that needed a buffer this large (at
+// least a quarter of it, as a reply grows fourfold) that is a small part.
 constexpr std::size_t kLargeReply = 64u * 1024u * 1024u;
 
 constexpr std::size_t kBlock = 64;
@@ -104,9 +104,12 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
   std::size_t length =
       nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - data) : n;
   if (reply_->size() + length > reply_->capacity()) {
-    // Doubling keeps the growth linear; through ReserveReply a large reply
-    // keeps its large-page hint when it moves to a larger buffer.
-    ReserveReply(*reply_, std::max(reply_->size() + length, 2 * reply_->capacity()));
+    // Four times the room: a large reply is copied and first touched (which
+    // costs more than the copy) about half as often as when doubling, and
+    // the room it does not fill costs no memory. Never past what an exchange
+    // collects. Through ReserveReply a large reply keeps its large-page hint.
+    const std::size_t room = std::min(4 * reply_->capacity(), kMaxExchangeReply + kExchangeChunk);
+    ReserveReply(*reply_, std::max(reply_->size() + length, room));
   }
   reply_->append(data, length);
   // Removing a terminator below never moves text before this offset, and no

@@ -249,15 +249,18 @@ TEST(ReplyAssembly, LargeReplyKeepsItsLargePageHintWhenItGrows) {
   std::string reply;
   ReserveReply(reply, 64u << 20);
   ASSERT_NE(MappingFlags(reply.data() + (32u << 20)).find(" hg"), std::string::npos);
+  const std::size_t capacity = reply.capacity();
+  reply.assign(capacity - 100, 'x');  // all but the last bytes of its room
+  ASSERT_EQ(reply.capacity(), capacity);
   const char* first = reply.data();
   const std::string chunk(1023, 'x');
   ReplyAssembler assembler(&reply);
-  while (reply.data() == first) {
-    ASSERT_FALSE(assembler.TakeChunk(chunk.data(), chunk.size()));
-  }
-  EXPECT_GT(reply.size(), 64u << 20);
+  EXPECT_FALSE(assembler.TakeChunk(chunk.data(), chunk.size()));
+  ASSERT_NE(reply.data(), first);
+  EXPECT_EQ(reply.size(), capacity - 100 + 1023);
+  EXPECT_GE(reply.capacity(), 4 * capacity);
   EXPECT_EQ(reply.find_first_not_of('x'), std::string::npos);
-  EXPECT_NE(MappingFlags(reply.data() + reply.size() - 1).find(" hg"), std::string::npos);
+  EXPECT_NE(MappingFlags(reply.data() + reply.size()).find(" hg"), std::string::npos);
 }
 #endif
 
