@@ -33,7 +33,11 @@ class LogLineWriter {
       return Put(time) && Put(" ") && Put(text) && Put("\r\n");
     }
     char* out = pieces_[filling_].get() + used_;  // the usual case: the line fits whole
-    std::memcpy(out, time.data(), time.size());
+    if (time.size() == kUsualTimeSize) {
+      std::memcpy(out, time.data(), kUsualTimeSize);  // a copy the compiler inlines
+    } else {
+      std::memcpy(out, time.data(), time.size());
+    }
     out += time.size();
     *out++ = ' ';
     std::memcpy(out, text.data(), text.size());
@@ -49,6 +53,8 @@ class LogLineWriter {
   bool Finish();
 
  private:
+  static constexpr std::size_t kUsualTimeSize = 19;  // "2000/05/23 06:21:18"
+
   bool Put(std::string_view bytes);
   // The piece being filled to the file (or to the background thread), and the
   // other piece to fill.

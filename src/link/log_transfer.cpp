@@ -122,7 +122,14 @@ namespace {
 // The end of the line that begins at `from`: its CR LF, or `last` for a last
 // line without one. A lone CR or LF ends no line.
 const char* LineEnd(const char* from, const char* last) {
-  for (const char* cr = from; cr < last; ++cr) {
+  // A record's text is short: a look at its first bytes is cheaper than a call.
+  const char* const near = from + std::min<std::size_t>(24, static_cast<std::size_t>(last - from));
+  for (const char* cr = from; cr < near; ++cr) {
+    if (*cr == '\r' && cr + 1 < last && cr[1] == '\n') {
+      return cr;
+    }
+  }
+  for (const char* cr = near; cr < last; ++cr) {
     cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(last - cr)));
     if (cr == nullptr) {
       break;
@@ -144,6 +151,15 @@ const char* CommaAfterPlainTime(const char* line, const char* last, DeviceTime* 
 
 std::string_view Between(const char* first, const char* last) {
   return std::string_view(first, static_cast<std::size_t>(last - first));
+}
+
+// model::TrimBlanks, without the call for a text whose ends are no blanks
+// (every blank byte is at most a space; so is a text's end byte that only
+// the call can judge).
+std::string_view Trimmed(std::string_view text) {
+  const bool plainEnds = !text.empty() && static_cast<unsigned char>(text.front()) > ' ' &&
+                         static_cast<unsigned char>(text.back()) > ' ';
+  return plainEnds ? text : model::TrimBlanks(text);
 }
 
 }  // namespace
@@ -173,7 +189,7 @@ bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* fi
     }
     // Empty lines and lines without a comma carry nothing.
     if (comma != nullptr) {
-      written = writer.Line(timeText.Format(time), model::TrimBlanks(Between(comma + 1, end)));
+      written = writer.Line(timeText.Format(time), Trimmed(Between(comma + 1, end)));
     }
     line = end == last ? last : end + 2;
   }
