@@ -24,7 +24,8 @@ void SendWhole(platform::SocketHandle s, const std::string& request) {
 enum class ReadOutcome { kComplete, kReceiveFailed, kEndedByDisconnect, kTooLarge };
 
 ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::SocketHandle s,
-                      std::string* reply, std::size_t* endLinesFrom) {
+                      std::string* reply, const ReceivedPieceObserver& onPiece,
+                      std::size_t* endLinesFrom) {
   ReplyAssembler assembler(reply);
   char buffer[kExchangeChunk + 1];
   for (;;) {
@@ -38,6 +39,9 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
     bool complete = n == 0;  // the device closed: the reply is complete
     if (!complete) {
       buffer[n] = '\0';
+      if (onPiece) {
+        onPiece(std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
       complete = assembler.TakeChunk(buffer, static_cast<std::size_t>(n));
     }
     if (complete) {
@@ -55,7 +59,8 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 }  // namespace
 
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply, std::size_t* endLinesFrom) {
+                             std::string* reply, const ReceivedPieceObserver& onPiece,
+                             std::size_t* endLinesFrom) {
   CurrentSocket& record = context.SocketRecord();
   int error = 0;
   platform::SocketHandle s = platform::CreateTcpSocket(&error);
@@ -85,7 +90,7 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
   platform::SetReceiveTimeout(s, kReceiveTimeoutMs);
   SendWhole(s, request);
 
-  switch (ReadReply(context, ticket, s, reply, endLinesFrom)) {
+  switch (ReadReply(context, ticket, s, reply, onPiece, endLinesFrom)) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kTooLarge:

@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "link/link_context.h"
 #include "platform/socket.h"
@@ -32,12 +34,17 @@ std::optional<std::uint32_t> ResolveDeviceAddress(const std::string& text);
 // the wait runs out); the socket is closed after a failure.
 int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uint16_t port);
 
+// Told of every piece of the reply as it arrives, on the exchange's thread.
+using ReceivedPieceObserver = std::function<void(std::string_view piece)>;
+
 // One exchange. reply, when given, collects the reply (appended to what it
-// holds). Returns 0, or kExchangeFailure after posting WM_EXCHANGE_FAILED.
-// On success posts completionMessage (wParam 1) unless it is 0, and sets
-// *endLinesFrom, when given, to ReplyAssembler::EndLinesFrom() of the reply.
+// holds); onPiece, when given, sees each received piece first. Returns 0, or
+// kExchangeFailure after posting WM_EXCHANGE_FAILED. On success posts
+// completionMessage (wParam 1) unless it is 0, and sets *endLinesFrom, when
+// given, to ReplyAssembler::EndLinesFrom() of the reply.
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply, std::size_t* endLinesFrom = nullptr);
+                             std::string* reply, const ReceivedPieceObserver& onPiece = {},
+                             std::size_t* endLinesFrom = nullptr);
 
 // Makes room for a reply of at least `bytes` bytes. A large reply buffer asks
 // the OS for large pages (platform::AdviseLargeBuffer); only the pages the

@@ -1,6 +1,7 @@
 #include "link/log_line_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace vantrel::link {
 
@@ -19,8 +20,11 @@ LogLineWriter::~LogLineWriter() {
 bool LogLineWriter::Finish() {
   bool written = HandOver();
   StopBackground();
-  written = written && !failed_;
-  return std::fflush(file_) == 0 && written;
+  if (written && failed_) {
+    errno = writeError_;  // the caller reads why from its own errno
+    written = false;
+  }
+  return written && std::fflush(file_) == 0;
 }
 
 bool LogLineWriter::Put(std::string_view bytes) {
@@ -45,6 +49,7 @@ bool LogLineWriter::HandOver() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return handed_ == nullptr; });
   if (failed_) {
+    errno = writeError_;
     return false;
   }
   handed_ = pieces_[filling_].get();
@@ -65,8 +70,12 @@ void LogLineWriter::WriteHandedPieces() {
     const std::size_t size = handedSize_;
     lock.unlock();
     const bool written = failed_ || std::fwrite(piece, 1, size, file_) == size;
+    const int error = errno;
     lock.lock();
-    failed_ = failed_ || !written;
+    if (!written && !failed_) {
+      failed_ = true;
+      writeError_ = error;
+    }
     handed_ = nullptr;
     changed_.notify_all();
   }

@@ -49,7 +49,9 @@ class LogLineWriter {
   }
 
   // The last piece, then the stdio buffer: a buffered line only fails when
-  // it reaches the file. True when every byte reached it.
+  // it reaches the file. True when every byte reached it; after a failure
+  // errno tells why, on the caller's thread too when the background thread
+  // met it.
   bool Finish();
 
  private:
@@ -73,6 +75,7 @@ class LogLineWriter {
   const char* handed_ = nullptr;  // a piece handed over and not yet written
   std::size_t handedSize_ = 0;
   bool failed_ = false;
+  int writeError_ = 0;  // errno of the failed write, for the caller's thread
   bool stopping_ = false;
   std::thread background_;
 };

@@ -78,7 +78,29 @@ std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount) {
   return request;
 }
 
-std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount) {
+void LogFetchProgress::Take(std::string_view piece) {
+  std::int64_t ended = 0;
+  for (char c : piece) {
+    if (c == '\n' && lastWasCr_) {
+      ended += lineHasComma_ ? 1 : 0;
+      lineHasComma_ = false;
+    } else if (c == ',') {
+      lineHasComma_ = true;
+    }
+    lastWasCr_ = c == '\r';
+  }
+  if (ended != 0) {
+    records_.fetch_add(ended, std::memory_order_relaxed);
+  }
+}
+
+void LogFetchProgress::End(bool textPosted) {
+  textPosted_.store(textPosted, std::memory_order_release);
+  ended_.store(true, std::memory_order_release);
+}
+
+std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
+                            LogFetchProgress* progress) {
   // This fetch's own buffer; the window's text is never touched from here.
   // It starts with room for every record asked for at a usual line length (no
   // more than the exchange ever collects), so a large log is not copied again
@@ -90,19 +112,27 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
                                                       kMaxExchangeReply / kUsualRecordBytes);
     ReserveReply(logText, records * kUsualRecordBytes);
   }
+  ReceivedPieceObserver onPiece;
+  if (progress != nullptr) {
+    onPiece = [progress](std::string_view piece) { progress->Take(piece); };
+  }
   std::size_t endLinesFrom = 0;
-  if (ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText,
-                      &endLinesFrom) == 0) {
+  const bool received = ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount),
+                                        &logText, onPiece, &endLinesFrom) == 0;
+  if (received) {
     // Cut here, where the exchange tells where an END line can stand, so
     // that nobody searches the whole text again.
     CutLogText(logText, endLinesFrom);
     context.PostMessageWithText(WM_LOG_RECEIVED, 1, 0, std::move(logText));
   }
+  if (progress != nullptr) {
+    progress->End(received);
+  }
   return 0;
 }
 
-void DeleteDeviceLog(LinkContext& context) {
-  ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr);
+bool DeleteDeviceLog(LinkContext& context) {
+  return ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr) == 0;
 }
 
 void CutLogText(std::string& logText, std::size_t endLinesFrom) {

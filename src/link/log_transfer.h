@@ -2,10 +2,12 @@
 // log (LOGDEL), and turning the fetched text into the lines of a log file.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "link/link_context.h"
 
@@ -14,17 +16,41 @@ namespace vantrel::link {
 // "LOGGET\r\n%d,%d\r\nEND\r\n\r\n" with the offset and the count.
 std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount);
 
+// How far a running fetch has come: the fetch's worker writes it, the
+// window's thread reads it at any time.
+class LogFetchProgress {
+ public:
+  // Records received so far: lines with a comma, counted at their CR LF.
+  std::int64_t RecordsReceived() const { return records_.load(std::memory_order_relaxed); }
+  // The worker is done; TextPosted() tells whether WM_LOG_RECEIVED went out.
+  bool Ended() const { return ended_.load(std::memory_order_acquire); }
+  bool TextPosted() const { return textPosted_.load(std::memory_order_acquire); }
+
+  // The worker's side.
+  void Take(std::string_view piece);
+  void End(bool textPosted);
+
+ private:
+  std::atomic<std::int64_t> records_{0};
+  std::atomic<bool> ended_{false};
+  std::atomic<bool> textPosted_{false};
+  bool lineHasComma_ = false;  // the line so far, across pieces
+  bool lastWasCr_ = false;
+};
+
 // Fetches records logOffset onwards, logCount of them. Runs on a worker thread
 // of its own. The received text belongs to this fetch alone and goes to the
 // window with WM_LOG_RECEIVED (wParam 1, lParam 0), so neither a second fetch
 // nor a disconnect can touch it before the window has it. The text arrives
 // already cut by CutLogText (a second cut changes nothing). On failure the
-// exchange posts WM_EXCHANGE_FAILED and no text follows. Returns 0.
-std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount);
+// exchange posts WM_EXCHANGE_FAILED and no text follows. progress, when
+// given, follows the reply as it arrives and is ended last. Returns 0.
+std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
+                            LogFetchProgress* progress = nullptr);
 
-// Sends LOGDEL on the calling thread; the reply is not read. Failures are
-// posted as WM_EXCHANGE_FAILED.
-void DeleteDeviceLog(LinkContext& context);
+// Sends LOGDEL on the calling thread; the reply is not read. Returns true
+// when the exchange succeeded; a failure is posted as WM_EXCHANGE_FAILED.
+bool DeleteDeviceLog(LinkContext& context);
 
 // Drops everything from the first line that is exactly END onwards: END at
 // the very start or right after a CR LF. A record whose text merely ends in
@@ -40,8 +66,9 @@ inline constexpr std::size_t kLogFilePiece = 256 * 1024;
 // Writes one file line per record of logText: the record's time by
 // FormatDeviceTime(time, 0, offsetHours), one space, its text trimmed of
 // space, tab, CR, LF, VT and FF, then CR LF; bytes unchanged. `file` is open
-// in binary mode. Returns false when a write fails; the writing stops at that
-// line. logText is empty afterwards either way.
+// in binary mode. Returns false when a write fails, with errno telling why;
+// the writing stops at that piece of lines. logText is empty afterwards
+// either way.
 bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* file);
 
 }  // namespace vantrel::link

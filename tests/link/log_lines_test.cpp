@@ -1,6 +1,7 @@
 // The log text cut at its END line and turned into the bytes of the log file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -146,7 +147,9 @@ TEST(LogLines, LargeLogWriteFailureIsReported) {
   for (int i = 0; i < 200000; ++i) {
     text += std::to_string(i) + ",event\r\n";
   }
+  errno = 0;
   EXPECT_FALSE(WriteLogLines(text, 0, file));
+  EXPECT_EQ(errno, ENOSPC);  // the reason reaches the caller's thread
   EXPECT_TRUE(text.empty());
   std::fclose(file);
 }
