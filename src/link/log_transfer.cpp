@@ -57,14 +57,16 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
                     kUsualRecordBytes);
     platform::AdviseLargeBuffer(logText.data(), logText.capacity());
   }
-  if (ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText) == 0) {
+  // A large log legitimately takes longer than one receive time-out.
+  if (ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText,
+                      ReplyTimeLimit::kEachReceive) == 0) {
     context.PostMessageWithText(WM_LOG_RECEIVED, 1, 0, std::move(logText));
   }
   return 0;
 }
 
 void DeleteDeviceLog(LinkContext& context) {
-  ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr);
+  ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr, ReplyTimeLimit::kWholeReply);
 }
 
 void CutLogText(std::string& logText) {

@@ -20,8 +20,9 @@ std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount);
 // exchange posts WM_EXCHANGE_FAILED and no text follows. Returns 0.
 std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount);
 
-// Sends LOGDEL on the calling thread; the reply is not read. Failures are
-// posted as WM_EXCHANGE_FAILED.
+// Sends LOGDEL on the calling thread (the window's); the reply is not read,
+// and waited for one receive time-out at most. Failures are posted as
+// WM_EXCHANGE_FAILED.
 void DeleteDeviceLog(LinkContext& context);
 
 // Drops everything from the first line that is exactly END onwards: END at
