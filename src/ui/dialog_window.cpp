@@ -20,6 +20,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "ui/single_line_validator.h"
+
 namespace vantrel::ui {
 
 namespace {
@@ -208,6 +210,7 @@ QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
       }
       auto* edit = new QLineEdit(text, this);
       edit->setReadOnly(row.style & kReadOnly);
+      edit->setValidator(new SingleLineValidator(edit));
       return edit;
     }
     case ControlKind::kDropDownList: {

@@ -23,6 +23,8 @@ enum TestAddressSlot : int {
   kNoNtp = 133,
   kLinkRowClicks = 134,
   kDisconnectDuringExchange = 136,
+  kTricklingClock = 157,
+  kQtOptionsIgnored = 158,
 };
 
 inline std::string TestAddress(TestAddressSlot slot) {
