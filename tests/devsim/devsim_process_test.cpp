@@ -51,7 +51,12 @@ INSTANTIATE_TEST_SUITE_P(Devsim, BadOptionTest,
                                            BadOptionCase{{"--fault-on", "time"}, "--fault-on"},
                                            BadOptionCase{{"--chunk", "0"}, "--chunk"},
                                            BadOptionCase{{"--chunk-delay", "5", "--trickle", "5"},
-                                                         "not both"}));
+                                                         "not both"},
+                                           BadOptionCase{{"--max-connections", "0"},
+                                                         "--max-connections"},
+                                           BadOptionCase{{"--idle-timeout", "-1"}, "--idle-timeout"},
+                                           BadOptionCase{{"--send-timeout", "1s"},
+                                                         "--send-timeout"}));
 
 TEST(DevsimProcess, HelpPrintsUsageAndExitsZero) {
   DevsimRunner device;

@@ -32,6 +32,14 @@ struct DevsimOptions {
   std::optional<RequestKind> faultOn;  // nullopt: every kind of request
   int chunkBytes = 0;                  // 0: replies go out in large writes
   int pieceDelayMs = 2;                // pause between the pieces of a reply
+  // Load limits. Connections beyond maxConnections wait in the listen queue
+  // until one ends. A connection whose peer sends nothing for idleTimeoutMs
+  // (before its request is whole, or while the device stays silent) is
+  // closed, and so is one whose peer takes no reply bytes for sendTimeoutMs.
+  // A time-out of 0 is no time-out.
+  int maxConnections = 512;
+  int idleTimeoutMs = 30000;
+  int sendTimeoutMs = 30000;
   bool help = false;
 };
 
