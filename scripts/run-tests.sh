@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test twice: a normal build,
-# then a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the formatting, builds and runs every test
+# twice: the default preset (warnings as errors), then the sanitizer preset
+# (AddressSanitizer and UndefinedBehaviorSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
 run_suite() {
-  local dir=$1
-  shift
-  echo "== Building in $dir ($*)"
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j"$jobs"
-  echo "== Testing in $dir"
-  ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 300
+  local preset=$1
+  echo "== Building preset $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  echo "== Testing preset $preset"
+  ctest --preset "$preset" -j"$jobs"
 }
 
-run_suite build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  run_suite build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVANTREL_SANITIZE=ON
+run_suite default
+run_suite sanitize

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "link/connect_sequence.h"
+#include "link/messages.h"
 #include "model/apply_param.h"
+#include "ui/window_messages.h"
 
 namespace vantrel::ui {
 
@@ -11,13 +13,22 @@ ConnectWorkerLink::ConnectWorkerLink(std::shared_ptr<WindowLink> window, model::
     : window_(std::move(window)), block_(std::move(block)) {}
 
 void ConnectWorkerLink::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
-  std::unique_ptr<MessagePayload> payload;
-  if (block_) {
-    // The sequence posts exactly one result, its last act: the block goes with it.
-    payload = std::make_unique<PayloadOf<model::ParamBlock>>(std::move(*block_));
-    block_.reset();
+  // The sequence posts exactly one result, its last act: the block goes with it.
+  switch (message) {
+    case link::WM_LINK_CONNECTED:
+      window_->Mailbox().Post(LinkConnected{std::move(block_)});
+      return;
+    case link::WM_LINK_CONNECT_FAILED:
+      window_->Mailbox().Post(
+          LinkConnectFailed{static_cast<int>(wParam), lParam, std::move(block_)});
+      return;
+    case link::WM_LINK_BASIC_MODE:
+      window_->Mailbox().Post(LinkBasicMode{std::move(block_)});
+      return;
+    default:
+      window_->PostMessage(message, wParam, lParam);
+      return;
   }
-  window_->Mailbox().Post(message, wParam, lParam, std::move(payload));
 }
 
 void ConnectWorkerLink::PostMessageWithText(unsigned message, std::intptr_t wParam,

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "link/link_context.h"
 #include "model/param_block.h"
@@ -18,7 +17,7 @@ class ConnectWorkerLink : public link::LinkContext {
  public:
   ConnectWorkerLink(std::shared_ptr<WindowLink> window, model::ParamBlock block);
 
-  // The result message, carrying the block.
+  // The result message, carrying the block (once: the sequence posts one).
   void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
   void PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
                            std::string text) override;
@@ -27,11 +26,11 @@ class ConnectWorkerLink : public link::LinkContext {
   std::string DeviceAddress() const override;
   link::CurrentSocket& SocketRecord() override;
 
-  model::ParamBlock& Block() { return *block_; }
+  model::ParamBlock& Block() { return block_; }
 
  private:
   std::shared_ptr<WindowLink> window_;
-  std::optional<model::ParamBlock> block_;
+  model::ParamBlock block_;
 };
 
 // The body of the connect worker thread: the connect sequence with the pairs

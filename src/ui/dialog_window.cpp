@@ -401,10 +401,6 @@ int CDialogWindow::ListEntryData(int id, int index) const {
   return list == nullptr ? 0 : list->itemData(index).toInt();
 }
 
-void CDialogWindow::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
-  mailbox_->Post(message, wParam, lParam);
-}
-
 void CDialogWindow::SetTimer(int timerId, int periodMs) {
   KillTimer(timerId);
   qtTimerOf_[timerId] = startTimer(periodMs, Qt::PreciseTimer);

@@ -83,7 +83,10 @@ class CDialogWindow : public QDialog {
   // Messages posted to this window: delivered in order on its thread while
   // it lives, dropped afterwards.
   std::shared_ptr<MessageMailbox> Mailbox() const { return mailbox_; }
-  void PostMessage(unsigned message, std::intptr_t wParam = 0, std::intptr_t lParam = 0);
+  template <typename Body>
+  void PostMessage(Body body) {
+    mailbox_->Post(std::move(body));
+  }
 
   // Timers known by the window's own numbers.
   void SetTimer(int timerId, int periodMs);

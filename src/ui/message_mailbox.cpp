@@ -4,13 +4,8 @@
 
 namespace vantrel::ui {
 
-PostedMessageEvent::PostedMessageEvent(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
-                                       std::unique_ptr<MessagePayload> payload)
-    : QEvent(Type()),
-      message(message),
-      wParam(wParam),
-      lParam(lParam),
-      payload(std::move(payload)) {}
+PostedMessageEvent::PostedMessageEvent(unsigned message, std::any body)
+    : QEvent(Type()), message(message), body_(std::move(body)) {}
 
 QEvent::Type PostedMessageEvent::Type() {
   static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -32,14 +27,13 @@ bool MessageMailbox::HasTarget() const {
   return target_ != nullptr;
 }
 
-bool MessageMailbox::Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
-                          std::unique_ptr<MessagePayload> payload) {
-  auto event = std::make_unique<PostedMessageEvent>(message, wParam, lParam, std::move(payload));
+bool MessageMailbox::Post(unsigned message, std::any body) {
+  auto event = std::make_unique<PostedMessageEvent>(message, std::move(body));
   // Posted under the lock: the window clears the target under the same lock
   // before it dies, and Qt discards the events still queued for it then.
   std::lock_guard<std::mutex> lock(mutex_);
   if (target_ == nullptr) {
-    return false;  // the event and its payload are freed here
+    return false;  // the event and its body are freed here
   }
   QCoreApplication::postEvent(target_, event.release());
   return true;

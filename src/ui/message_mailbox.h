@@ -1,43 +1,35 @@
-// Posted messages: number, wParam, lParam and an optional payload that the
-// message owns. Workers post through a mailbox that they share with the
-// window; when the window goes, it clears the mailbox's target, and every
-// message posted later is dropped (its payload freed), never delivered.
+// Posted messages: a number and a body that the message owns. Workers post
+// through a mailbox that they share with the window; when the window goes,
+// it clears the mailbox's target, and every message posted later is dropped
+// (its body freed), never delivered.
 #pragma once
 
 #include <QEvent>
 #include <QObject>
-#include <cstdint>
+#include <any>
 #include <memory>
 #include <mutex>
 #include <utility>
 
 namespace vantrel::ui {
 
-// Data that travels with one message and belongs to it alone.
-class MessagePayload {
- public:
-  virtual ~MessagePayload() = default;
-};
-
-template <typename T>
-class PayloadOf : public MessagePayload {
- public:
-  explicit PayloadOf(T value) : value(std::move(value)) {}
-  T value;
-};
-
 class PostedMessageEvent : public QEvent {
  public:
-  PostedMessageEvent(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
-                     std::unique_ptr<MessagePayload> payload);
+  PostedMessageEvent(unsigned message, std::any body);
 
   // The event type that carries posted messages.
   static QEvent::Type Type();
 
-  unsigned message;
-  std::intptr_t wParam;
-  std::intptr_t lParam;
-  std::unique_ptr<MessagePayload> payload;
+  // The body, when it is a Body; else nullptr.
+  template <typename Body>
+  Body* BodyAs() {
+    return std::any_cast<Body>(&body_);
+  }
+
+  const unsigned message;
+
+ private:
+  std::any body_;
 };
 
 class MessageMailbox {
@@ -50,8 +42,13 @@ class MessageMailbox {
 
   // Queues a message for the target; Qt delivers posted events to one
   // receiver in the order posted. Returns false when it was dropped.
-  bool Post(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
-            std::unique_ptr<MessagePayload> payload = nullptr);
+  bool Post(unsigned message, std::any body = {});
+
+  // A typed message: its body type names its number (Body::kNumber).
+  template <typename Body>
+  bool Post(Body body) {
+    return Post(Body::kNumber, std::any(std::move(body)));
+  }
 
  private:
   mutable std::mutex mutex_;

@@ -1,4 +1,3 @@
-// The main window: construction, initialisation and the routing of events.
 #include "ui/vantrel_dlg.h"
 
 #include <QGuiApplication>
@@ -6,8 +5,8 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTextCursor>
+#include <ctime>
 
-#include "link/messages.h"
 #include "platform/local_time.h"
 #include "platform/version.h"
 #include "ui/app_icon.h"
@@ -20,9 +19,6 @@
 namespace vantrel::ui {
 
 namespace {
-
-constexpr int kClockTimer = 1;
-constexpr int kClockTimerPeriodMs = 1000;
 
 constexpr char kNoAdapterText[] =
     "ネットワークデバイスが見つかりません。\r\nLANケーブルやパソコンのWi-"
@@ -45,6 +41,12 @@ DialogEnvironment WithDefaults(DialogEnvironment environment) {
   }
   if (!environment.waitForNextSecond) {
     environment.waitForNextSecond = WaitForNextLocalSecond;
+  }
+  if (!environment.now) {
+    environment.now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+  }
+  if (!environment.tickCount) {
+    environment.tickCount = platform::TickCount;
   }
   return environment;
 }
@@ -76,9 +78,9 @@ CVantrelDlg::~CVantrelDlg() {
 bool CVantrelDlg::OnInitDialog() {
   setWindowIcon(icon_);
 
-  clockFont_ = ClockFont();
-  Control(id::kDeviceClock)->setFont(clockFont_);
-  Control(id::kPcClock)->setFont(clockFont_);
+  const QFont clockFont = ClockFont();
+  Control(id::kDeviceClock)->setFont(clockFont);
+  Control(id::kPcClock)->setFont(clockFont);
 
   auto* busyBar = ControlAs<QProgressBar>(id::kBusyBar);
   busyBar->setRange(0, 0);  // the marquee: a bar without a range runs by itself
@@ -94,18 +96,18 @@ bool CVantrelDlg::OnInitDialog() {
   }
   FillAdapterList();
 
-  offsetHours_ = -platform::StandardTimeBiasMinutes() / 60;
-  SetControlText(id::kOffset, FormatText("%+d", offsetHours_));
+  state_.offsetHours = -platform::StandardTimeBiasMinutes() / 60;
+  SetControlText(id::kOffset, FormatText("%+d", state_.offsetHours));
 
-  deviceClock_.timeBase = 0;
+  state_.deviceClock.timeBase = 0;
 
   environment_.waitForNextSecond();
   SetTimer(kClockTimer, kClockTimerPeriodMs);
 
   FillPingLists();
 
-  isConnected_ = false;
-  ApplyConnectionLayout();
+  state_.isConnected = false;
+  connection_.ApplyConnectionLayout();
 
   ProcessCommandLine();
 
@@ -150,7 +152,7 @@ void CVantrelDlg::ProcessCommandLine() {
   }
   if (options.address) {
     SetControlText(id::kAddress, *options.address);
-    OnConnectButton();
+    connection_.OnConnectButton();
   }
 }
 
@@ -196,38 +198,23 @@ void CVantrelDlg::SyncTracePane() {
   pane->ensureCursorVisible();
 }
 
-const std::vector<CVantrelDlg::MessageRoute>& CVantrelDlg::MessageRoutes() {
-  static const std::vector<MessageRoute> routes = {
-      {link::WM_LINK_CONNECTED, &CVantrelDlg::OnLinkConnected},
-      {link::WM_LINK_CONNECT_FAILED, &CVantrelDlg::OnLinkConnectFailed},
-      {link::WM_LINK_BASIC_MODE, &CVantrelDlg::OnLinkBasicMode},
-      {link::WM_BUSY_BEGIN, &CVantrelDlg::OnBusyBegin},
-      {link::WM_BUSY_END, &CVantrelDlg::OnBusyEnd},
-      {link::WM_CLOCK_READ_DONE, &CVantrelDlg::OnClockReadDone},
-      {link::WM_EXCHANGE_FAILED, &CVantrelDlg::OnExchangeFailed},
-  };
-  return routes;
+model::ParamBlock CVantrelDlg::ReadBlockFromControls() const {
+  model::ParamBlock block = state_.block;
+  settings_.ReadSettings(block);
+  return block;
 }
 
-const std::vector<CVantrelDlg::CommandRoute>& CVantrelDlg::CommandRoutes() {
-  static const std::vector<CommandRoute> routes = [] {
-    std::vector<CommandRoute> table = {
-        {id::kConnect, Notification::kClicked, &CVantrelDlg::OnConnectClicked},
-    };
-    for (const id::LinkRowIds& row : id::kLinkRows) {
-      for (int control : {row.check, row.continuous, row.timed}) {
-        table.push_back({control, Notification::kClicked, &CVantrelDlg::OnLinkRowClicked});
-      }
-    }
-    return table;
-  }();
-  return routes;
+void CVantrelDlg::ShowBlockInControls(model::ParamBlock block) {
+  state_.block = std::move(block);
+  if (state_.block.logCount) {
+    log_.ShowLogCount(*state_.block.logCount);
+  }
+  settings_.ShowSettings(state_.block);
 }
 
 void CVantrelDlg::OnCommand(int id, Notification notification) {
-  for (const CommandRoute& route : CommandRoutes()) {
-    if (route.id == id && route.notification == notification) {
-      (this->*route.handler)(id);
+  for (Panel* panel : panels_) {
+    if (panel->HandleCommand(id, notification)) {
       return;
     }
   }
@@ -236,16 +223,19 @@ void CVantrelDlg::OnCommand(int id, Notification notification) {
 void CVantrelDlg::OnPostedMessage(PostedMessageEvent& event) {
   // Trace lines written before the message was posted show first.
   SyncTracePane();
-  for (const MessageRoute& route : MessageRoutes()) {
-    if (route.message == event.message) {
-      (this->*route.handler)(event.wParam, event.lParam, event.payload.get());
+  for (Panel* panel : panels_) {
+    if (panel->HandleMessage(event)) {
       return;
     }
   }
 }
 
-int CVantrelDlg::OnClockReadDone(std::intptr_t, std::intptr_t, MessagePayload*) {
-  return 0;  // the reading is in place already; nothing to do
+void CVantrelDlg::OnTimer(int timerId) {
+  for (Panel* panel : panels_) {
+    if (panel->HandleTimer(timerId)) {
+      return;
+    }
+  }
 }
 
 }  // namespace vantrel::ui

@@ -1,5 +1,6 @@
-// The main window: every control of the tool, all of its state, and the
-// routing of control events and posted messages to the panels.
+// The main window: its controls, the state its panels share, and the
+// hand-over of control events, posted messages and timer ticks to the panel
+// that owns them.
 #pragma once
 
 #include <QFont>
@@ -11,11 +12,15 @@
 #include <vector>
 
 #include "hostnet/adapters.h"
-#include "link/device_clock.h"
-#include "model/param_block.h"
+#include "platform/tick.h"
+#include "ui/clock_panel.h"
+#include "ui/connection_panel.h"
 #include "ui/dialog_window.h"
+#include "ui/log_panel.h"
 #include "ui/save_file_dialog.h"
+#include "ui/settings_panel.h"
 #include "ui/window_link.h"
+#include "ui/window_state.h"
 #include "ui/worker_threads.h"
 
 namespace vantrel::ui {
@@ -26,6 +31,8 @@ struct DialogEnvironment {
   std::shared_ptr<MessagePresenter> messages;                    // default: real boxes
   std::shared_ptr<SaveFilePresenter> saveFiles;                  // default: real dialog
   std::function<void()> waitForNextSecond;                       // default: the PC clock
+  std::function<std::int64_t()> now;   // seconds since 1970 UTC; default: the PC clock
+  platform::TickSource tickCount;      // default: the platform's tick counter
   std::vector<std::string> arguments;  // the command line after the program's path
 };
 
@@ -40,23 +47,22 @@ class CVantrelDlg : public CDialogWindow {
   // ended before it was ever shown (no network adapter).
   bool OnInitDialog();
 
-  // Connection panel.
-  void OnConnectButton();
-  void StartConnect();
-  void ApplyConnectionLayout();
-  // Settings panel.
-  void UpdateLinkRow(int row);
-  void ApplyLinkMode(int row, int mode);
-  // Log panel.
-  void ShowLogCount(int value);
+  ConnectionPanel& Connection() { return connection_; }
+  SettingsPanel& Settings() { return settings_; }
+  ClockPanel& Clock() { return clock_; }
+  LogPanel& Log() { return log_; }
 
-  bool IsConnected() const { return isConnected_; }
-  int OffsetHours() const { return offsetHours_; }
-  const std::string& VersionText() const { return versionText_; }
-  const model::ParamBlock& Block() const { return block_; }
-  const link::DeviceClock& DeviceClockReading() const { return deviceClock_; }
-  const std::string& LogText() const { return logText_; }
-  const QFont& ClockFontInUse() const { return clockFont_; }
+  // The parameter block: the record with the settings fields read from
+  // their controls, and a block put into the record and the controls.
+  model::ParamBlock ReadBlockFromControls() const;
+  void ShowBlockInControls(model::ParamBlock block);
+
+  const DialogEnvironment& Environment() const { return environment_; }
+  bool IsConnected() const { return state_.isConnected; }
+  int OffsetHours() const { return state_.offsetHours; }
+  const model::ParamBlock& Block() const { return state_.block; }
+  const link::DeviceClock& DeviceClockReading() const { return state_.deviceClock; }
+  const std::string& LogText() const { return state_.logText; }
   std::shared_ptr<WindowLink> Link() const { return link_; }
   WorkerThreads& Workers() { return workers_; }
   // The trace pane's text, brought up to date first.
@@ -69,23 +75,9 @@ class CVantrelDlg : public CDialogWindow {
  protected:
   void OnCommand(int id, Notification notification) override;
   void OnPostedMessage(PostedMessageEvent& event) override;
+  void OnTimer(int timerId) override;
 
  private:
-  using MessageHandler = int (CVantrelDlg::*)(std::intptr_t wParam, std::intptr_t lParam,
-                                              MessagePayload* payload);
-  struct MessageRoute {
-    unsigned message;
-    MessageHandler handler;
-  };
-  using CommandHandler = void (CVantrelDlg::*)(int id);
-  struct CommandRoute {
-    int id;
-    Notification notification;
-    CommandHandler handler;
-  };
-  static const std::vector<MessageRoute>& MessageRoutes();
-  static const std::vector<CommandRoute>& CommandRoutes();
-
   // Initialisation steps.
   void FillAdapterList();
   void FillPingLists();
@@ -93,42 +85,24 @@ class CVantrelDlg : public CDialogWindow {
   void HideTracePane();
   void CentreOnScreen();
 
-  // Handlers.
-  void OnConnectClicked(int id);
-  void OnLinkRowClicked(int id);
-  int OnLinkConnected(std::intptr_t wParam, std::intptr_t lParam, MessagePayload* payload);
-  int OnLinkConnectFailed(std::intptr_t wParam, std::intptr_t lParam, MessagePayload* payload);
-  int OnLinkBasicMode(std::intptr_t wParam, std::intptr_t lParam, MessagePayload* payload);
-  int OnBusyBegin(std::intptr_t wParam, std::intptr_t lParam, MessagePayload* payload);
-  int OnBusyEnd(std::intptr_t wParam, std::intptr_t lParam, MessagePayload* payload);
-  int OnClockReadDone(std::intptr_t wParam, std::intptr_t lParam, MessagePayload* payload);
-  int OnExchangeFailed(std::intptr_t wParam, std::intptr_t lParam, MessagePayload* payload);
-
-  // The parameter block between the record and the controls.
-  model::ParamBlock ReadBlockFromControls() const;
-  void ShowBlockInControls(const model::ParamBlock& block);
-  void TakeConnectBlock(MessagePayload* payload);
-  void ShowLinkRow(int row, const model::LinkRow& linkRow);
-
   void SyncTracePane();
 
   DialogEnvironment environment_;
   QIcon icon_;
   std::string versionText_;
-  QFont clockFont_;  // CLOCK_FONT
   hostnet::AdapterList adapters_;
-  bool isConnected_ = false;
-  // The record of the parameter block. The settings fields live in their
-  // controls; this keeps the rest (model, capabilities, what the device
-  // reported) and is refreshed from the controls when read.
-  model::ParamBlock block_;
-  link::DeviceClock deviceClock_;
-  int offsetHours_ = 0;
-  std::string logText_;  // LogText
+  WindowState state_;
   std::shared_ptr<WindowLink> link_;
   WorkerThreads workers_;
   std::uint64_t traceShownClears_ = 0;
   std::size_t traceShownLength_ = 0;
+
+  ConnectionPanel connection_{*this, state_};
+  SettingsPanel settings_{*this, state_};
+  ClockPanel clock_{*this, state_};
+  LogPanel log_{*this, state_};
+  // In the order they are asked to take an event.
+  Panel* const panels_[4] = {&connection_, &settings_, &clock_, &log_};
 };
 
 }  // namespace vantrel::ui

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "link/messages.h"
+#include "ui/window_messages.h"
+
 namespace vantrel::ui {
 
 void TraceText::Append(std::string_view text) {
@@ -36,13 +39,34 @@ bool TraceText::Pending(std::uint64_t& shownClears, std::size_t& shownLength, st
 WindowLink::WindowLink(std::shared_ptr<MessageMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
 
 void WindowLink::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
-  mailbox_->Post(message, wParam, lParam);
+  switch (message) {
+    case link::WM_SETTINGS_WRITTEN:
+      mailbox_->Post(SettingsWritten{});
+      return;
+    case link::WM_CLOCK_READ_DONE:
+      mailbox_->Post(ClockReadDone{});
+      return;
+    case link::WM_EXCHANGE_FAILED:
+      mailbox_->Post(ExchangeFailed{static_cast<int>(wParam), lParam});
+      return;
+    case link::WM_BUSY_BEGIN:
+      mailbox_->Post(BusyBegin{});
+      return;
+    case link::WM_BUSY_END:
+      mailbox_->Post(BusyEnd{});
+      return;
+    default:
+      // The connect's results come from the connect worker's own link, with
+      // its block (ConnectWorkerLink); the log text comes with its message.
+      return;
+  }
 }
 
-void WindowLink::PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
+void WindowLink::PostMessageWithText(unsigned message, std::intptr_t, std::intptr_t,
                                      std::string text) {
-  mailbox_->Post(message, wParam, lParam,
-                 std::make_unique<PayloadOf<std::string>>(std::move(text)));
+  if (message == link::WM_LOG_RECEIVED) {
+    mailbox_->Post(LogReceived{std::move(text)});
+  }
 }
 
 void WindowLink::AppendTrace(std::string_view text) {

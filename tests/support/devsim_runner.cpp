@@ -7,8 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 extern char** environ;
 
@@ -28,8 +35,99 @@ int StatusFromWait(int status) {
 
 }  // namespace
 
+void PrintTo(const ReceivedRequest& entry, std::ostream* os) {
+  *os << (entry.kind == ReceivedRequest::Kind::kTcp ? "TCP " : "UDP ")
+      << ::testing::PrintToString(entry.bytes);
+}
+
+bool ReadDevsimRecord(const std::string& path, std::vector<ReceivedRequest>* out,
+                      std::string* error) {
+  out->clear();
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    *error = "cannot open " + path;
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t lineEnd = text.find('\n', at);
+    const std::string header = text.substr(at, lineEnd == std::string::npos ? 40 : lineEnd - at);
+    ReceivedRequest entry;
+    if (header.rfind("TCP ", 0) == 0) {
+      entry.kind = ReceivedRequest::Kind::kTcp;
+    } else if (header.rfind("UDP ", 0) == 0) {
+      entry.kind = ReceivedRequest::Kind::kUdp;
+    } else {
+      *error = "bad record header at byte " + std::to_string(at) + ": \"" + header + "\"";
+      return false;
+    }
+    char* end = nullptr;
+    const unsigned long long size = std::strtoull(header.c_str() + 4, &end, 10);
+    if (lineEnd == std::string::npos || end != header.c_str() + header.size() ||
+        header.size() == 4 || size > text.size() - lineEnd - 1) {
+      *error = "bad or cut record entry at byte " + std::to_string(at) + ": \"" + header + "\"";
+      return false;
+    }
+    entry.bytes = text.substr(lineEnd + 1, size);
+    out->push_back(std::move(entry));
+    at = lineEnd + 1 + size;
+  }
+  return true;
+}
+
 DevsimRunner::~DevsimRunner() {
   Stop();
+  if (!recordPath_.empty()) {
+    std::remove(recordPath_.c_str());
+  }
+}
+
+bool DevsimRunner::StartRecorded(const std::string& address,
+                                 const std::vector<std::string>& extraArgs,
+                                 Milliseconds readyWait) {
+  if (recordPath_.empty()) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vantrel-devsim-record-XXXXXX").string();
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+      failure_ = std::string("mkstemp: ") + std::strerror(errno);
+      return false;
+    }
+    close(fd);
+    recordPath_ = pattern;
+  } else {
+    // A restart begins a new record.
+    std::ofstream(recordPath_, std::ios::trunc);
+  }
+  std::vector<std::string> args = extraArgs;
+  args.push_back("--record");
+  args.push_back(recordPath_);
+  return Start(address, args, readyWait);
+}
+
+std::vector<ReceivedRequest> DevsimRunner::Received() const {
+  std::vector<ReceivedRequest> entries;
+  std::string error;
+  if (recordPath_.empty()) {
+    ADD_FAILURE() << "Received() without StartRecorded()";
+    return {};
+  }
+  if (!ReadDevsimRecord(recordPath_, &entries, &error)) {
+    ADD_FAILURE() << "devsim record: " << error;
+    return {};
+  }
+  return entries;
+}
+
+std::vector<std::string> DevsimRunner::ReceivedTcp() const {
+  std::vector<std::string> requests;
+  for (const ReceivedRequest& entry : Received()) {
+    if (entry.kind == ReceivedRequest::Kind::kTcp) {
+      requests.push_back(entry.bytes);
+    }
+  }
+  return requests;
 }
 
 bool DevsimRunner::Start(const std::string& address, const std::vector<std::string>& extraArgs,

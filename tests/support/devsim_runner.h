@@ -7,12 +7,29 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace vantrel::testing {
+
+// One entry of the simulator's record (--record FILE): a TCP request or a
+// clock-set datagram, with its bytes exactly as received.
+struct ReceivedRequest {
+  enum class Kind { kTcp, kUdp };
+  Kind kind = Kind::kTcp;
+  std::string bytes;
+
+  bool operator==(const ReceivedRequest&) const = default;
+};
+void PrintTo(const ReceivedRequest& entry, std::ostream* os);
+
+// Reads a record file back. False with *error set when the file cannot be
+// read or an entry is malformed (the entries before it are in *out).
+bool ReadDevsimRecord(const std::string& path, std::vector<ReceivedRequest>* out,
+                      std::string* error);
 
 class DevsimRunner {
  public:
@@ -35,6 +52,17 @@ class DevsimRunner {
   // stopped); failure() says what happened, with its stderr.
   bool Start(const std::string& address, const std::vector<std::string>& extraArgs = {},
              Milliseconds readyWait = std::chrono::seconds(10));
+
+  // Start with "--record" to a fresh file of this runner's own (removed when
+  // the runner is destroyed); Received() then reads what the device got.
+  bool StartRecorded(const std::string& address, const std::vector<std::string>& extraArgs = {},
+                     Milliseconds readyWait = std::chrono::seconds(10));
+
+  // Every request received since StartRecorded, in order of arrival. A test
+  // failure (with an empty result) when the record cannot be read.
+  std::vector<ReceivedRequest> Received() const;
+  // Only the TCP requests' bytes, in order.
+  std::vector<std::string> ReceivedTcp() const;
 
   // Runs the simulator with exactly these arguments and waits up to `wait`
   // for it to end by itself. Returns its exit status, or -1 when it did not
@@ -72,6 +100,7 @@ class DevsimRunner {
 
   std::string program_;
   std::vector<std::string> launcher_;
+  std::string recordPath_;
   pid_t pid_ = -1;
   int exitStatus_ = -1;
   std::string failure_;

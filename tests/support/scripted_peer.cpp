@@ -35,9 +35,13 @@ int Listen(const std::string& address, std::uint16_t port, int backlog) {
   return fd;
 }
 
-bool RequestComplete(const std::string& received) {
-  return received.find("GETPARAM\r\n") != std::string::npos ||
-         received.find("END\r\n") != std::string::npos;
+// Whether the request is complete, looking only where the bytes from `from` on
+// can complete a mark: a rescan of a multi-megabyte request after every read
+// would outlast the client's receive time-out.
+bool RequestComplete(const std::string& received, std::size_t from) {
+  std::size_t start = from < 10 ? 0 : from - 10;
+  return received.find("GETPARAM\r\n", start) != std::string::npos ||
+         received.find("END\r\n", start) != std::string::npos;
 }
 
 }  // namespace
@@ -108,7 +112,9 @@ void ScriptedPeer::Answer(int fd) {
   std::string received;
   if (!script_.answerAtOnce) {
     char buffer[4096];
-    while (!RequestComplete(received) && WaitReadable(fd, wakeFds_[0], 3000)) {
+    std::size_t checked = 0;
+    while (!RequestComplete(received, checked) && WaitReadable(fd, wakeFds_[0], 3000)) {
+      checked = received.size();
       ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
       if (n <= 0) {
         break;

@@ -17,6 +17,7 @@
 #include "scripted_peer.h"
 #include "test_addresses.h"
 #include "ui/control_ids.h"
+#include "ui/window_messages.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -93,7 +94,9 @@ TEST(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
   const std::string address = TestAddress(kConnectModel24);
   vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
-  WindowUnderTest fixture;
+  testing::WindowSetup setup;
+  setup.tickCount = [] { return 0xFFFFFF00u; };  // the window's tick, still
+  WindowUnderTest fixture(setup);
   ASSERT_TRUE(fixture.Init());
   CVantrelDlg& window = fixture.window();
   ASSERT_TRUE(fixture.ConnectTo(address));
@@ -152,8 +155,10 @@ TEST(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
   EXPECT_EQ(fixture.Text(id::kNtpServer1), "ntp.example");
   EXPECT_NE(window.TracePaneText().find("MODEL : 24"), std::string::npos);
 
-  // The device reported NTP keys: its clock was read after the connect.
+  // The device reported NTP keys: its clock was read after the connect, on
+  // the window's tick count.
   EXPECT_NE(window.DeviceClockReading().timeBase, 0u);
+  EXPECT_EQ(window.DeviceClockReading().tickAtRead, 0xFFFFFF00u);
 
   fixture.ClickConnect();
   ExpectDisconnectedLayout(fixture);
@@ -431,7 +436,7 @@ TEST(ConnectFlow, ClosingTheWindowWhileConnectingIsClean) {
   // The worker has ended and let go of the link; its result found no window.
   EXPECT_EQ(link.use_count(), 1);
   EXPECT_FALSE(link->Mailbox().HasTarget());
-  EXPECT_FALSE(link->Mailbox().Post(link::WM_BUSY_END, 0, 0));
+  EXPECT_FALSE(link->Mailbox().Post(BusyEnd{}));
 }
 
 }  // namespace

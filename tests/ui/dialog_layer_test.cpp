@@ -21,20 +21,30 @@ namespace {
 const ControlRow kControls[] = {
     {100, ControlKind::kEdit, "", 5, 5, 60, 14, kTabStop},
     {101, ControlKind::kLabel, "ラベル", 5, 25, 60, 8, kNoStyle},
+    {102, ControlKind::kEdit, "", 5, 40, 60, 14, kTabStop},
+    {103, ControlKind::kPushButton, "OK", 70, 40, 40, 14, kTabStop},
 };
 
 std::atomic<int> liveMarkers{0};
 
-// A payload that counts its instances, to see that dropped messages free it.
-class Marker : public MessagePayload {
- public:
+// A body that counts its instances, to see that dropped messages free it.
+struct Marker {
+  static constexpr unsigned kNumber = 0x8064;
   Marker() { ++liveMarkers; }
-  ~Marker() override { --liveMarkers; }
+  Marker(const Marker&) { ++liveMarkers; }
+  ~Marker() { --liveMarkers; }
+};
+
+struct Command {
+  int id;
+  Notification notification;
+  bool operator==(const Command&) const = default;
 };
 
 struct Delivered {
   std::vector<unsigned> messages;
   std::vector<int> timerTicks;
+  std::vector<Command> commands;
 };
 
 class RecordingWindow : public CDialogWindow {
@@ -49,6 +59,9 @@ class RecordingWindow : public CDialogWindow {
     delivered_->messages.push_back(event.message);
   }
   void OnTimer(int timerId) override { delivered_->timerTicks.push_back(timerId); }
+  void OnCommand(int id, Notification notification) override {
+    delivered_->commands.push_back({id, notification});
+  }
 
  private:
   std::shared_ptr<Delivered> delivered_;
@@ -64,7 +77,7 @@ TEST(PostedMessages, ArriveInTheOrderPostedFromAnotherThread) {
   }
   std::jthread worker([mailbox, posted] {
     for (unsigned message : posted) {
-      mailbox->Post(message, 0, 0);
+      mailbox->Post(message);
     }
   });
   worker.join();
@@ -78,13 +91,13 @@ TEST(PostedMessages, AreDroppedWithTheirPayloadOnceTheWindowIsGone) {
   std::shared_ptr<MessageMailbox> mailbox = window->Mailbox();
   // Queued, not yet delivered, when the window goes.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(mailbox->Post(0x8064, i, 0, std::make_unique<Marker>()));
+    EXPECT_TRUE(mailbox->Post(Marker{}));
   }
   EXPECT_EQ(liveMarkers, 3);
   window.reset();
   EXPECT_EQ(liveMarkers, 0);
   // Posted after it went.
-  EXPECT_FALSE(mailbox->Post(0x8065, 0, 0, std::make_unique<Marker>()));
+  EXPECT_FALSE(mailbox->Post(Marker{}));
   EXPECT_EQ(liveMarkers, 0);
   QTest::qWait(20);
   EXPECT_TRUE(delivered->messages.empty());
@@ -95,7 +108,7 @@ TEST(PostedMessages, AreDroppedOnceTheWindowHasEnded) {
   RecordingWindow window(delivered);
   window.show();
   window.reject();
-  EXPECT_FALSE(window.Mailbox()->Post(0x8064, 0, 0, std::make_unique<Marker>()));
+  EXPECT_FALSE(window.Mailbox()->Post(Marker{}));
   EXPECT_EQ(liveMarkers, 0);
   QTest::qWait(20);
   EXPECT_TRUE(delivered->messages.empty());
@@ -117,6 +130,19 @@ TEST(DialogWindow, EditGivesBackTheBytesItWasGivenUntilTheOperatorChangesThem) {
       (QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) + "x").toStdString());
   EXPECT_EQ(window.ControlText(101), "ラベル");
   EXPECT_EQ(window.Control(999), nullptr);
+}
+
+TEST(DialogWindow, AnEditThatLosesTheFocusSaysSoOnce) {
+  auto delivered = std::make_shared<Delivered>();
+  RecordingWindow window(delivered);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.Control(100)->setFocus();
+  window.Control(102)->setFocus(Qt::TabFocusReason);
+  window.Control(103)->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(delivered->commands, (std::vector<Command>{{100, Notification::kKillFocus},
+                                                       {102, Notification::kKillFocus}}));
 }
 
 TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {

@@ -49,6 +49,7 @@ WindowUnderTest::WindowUnderTest(WindowSetup setup)
   if (!setup.alignToSecond) {
     environment.waitForNextSecond = [] {};
   }
+  environment.tickCount = setup.tickCount;
   environment.arguments = setup.arguments;
   window_ = std::make_unique<CVantrelDlg>(std::move(environment));
   QObject::connect(window_.get(), &CVantrelDlg::ConnectFinished, [this](bool) { ++finished_; });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostnet/adapters.h"
+#include "platform/tick.h"
 #include "ui/message_box.h"
 #include "ui/vantrel_dlg.h"
 
@@ -49,7 +50,8 @@ std::vector<FakeAdapter> ThreeAdapters();
 struct WindowSetup {
   std::vector<FakeAdapter> adapters = ThreeAdapters();
   std::vector<std::string> arguments;
-  bool alignToSecond = false;  // the real wait for the next second
+  bool alignToSecond = false;      // the real wait for the next second
+  platform::TickSource tickCount;  // empty: the platform's
 };
 
 class WindowUnderTest {

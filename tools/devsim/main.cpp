@@ -7,6 +7,7 @@
 #include "console.h"
 #include "device_state.h"
 #include "options.h"
+#include "request_record.h"
 #include "server.h"
 #include "stop_signal.h"
 
@@ -30,8 +31,13 @@ int main(int argc, char** argv) {
     console.Err(std::string("cannot set up the stop signal: ") + std::strerror(errno));
     return 1;
   }
+  RequestRecord record;
+  if (!options.recordPath.empty() && !record.Open(options.recordPath, &error)) {
+    console.Err(error);
+    return 1;
+  }
   DeviceState state(options);
-  Server server(options, state, console, stop);
+  Server server(options, state, console, record, stop);
   if (!server.Open(&error)) {
     console.Err(error);
     return 1;

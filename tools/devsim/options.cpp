@@ -94,9 +94,9 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
       option.resize(equals);
     }
     static const std::vector<std::string_view> kValued = {
-        "--address",     "--model",           "--groups",       "--newold",      "--clock",
-        "--log-records", "--fault",           "--fault-on",     "--chunk",       "--chunk-delay",
-        "--trickle",     "--max-connections", "--idle-timeout", "--send-timeout"};
+        "--address",     "--model",  "--groups",          "--newold",       "--clock",
+        "--log-records", "--fault",  "--fault-on",        "--chunk",        "--chunk-delay",
+        "--trickle",     "--record", "--max-connections", "--idle-timeout", "--send-timeout"};
     bool known = false;
     for (std::string_view name : kValued) {
       known = known || option == name;
@@ -170,6 +170,12 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
         *error = BadValue(option, value, "GETPARAM, TIME, LOGGET, LOGDEL, BZTEST, WRITE or all");
         return false;
       }
+    } else if (option == "--record") {
+      if (value.empty()) {
+        *error = BadValue(option, value, "a file name");
+        return false;
+      }
+      options.recordPath = value;
     } else if (option == "--chunk") {
       if (!ParseNumber(value, 1, 1 << 20, &number)) {
         *error = BadValue(option, value, "a piece size in bytes, 1 to 1048576");
@@ -250,6 +256,12 @@ Faults:
   --trickle MS       a slow trickle: a pause of MS between pieces (pieces of
                      one byte unless --chunk is given)
 
+Record:
+  --record FILE      append every request received to FILE, flushed before
+                     the answer: a line "TCP <n>" or "UDP <n>" (the request
+                     of a connection, a clock-set datagram), then its n raw
+                     bytes
+
 Load:
   --max-connections N  connections served at once (default 512); further
                      ones wait in the listen queue until one ends
@@ -262,7 +274,7 @@ Load:
   -h, --help         show this text
 
 Exit status: 0 after a stop by signal, 1 when the address or a port cannot be
-bound, 2 for a bad option or value.
+bound or the record file cannot be opened, 2 for a bad option or value.
 )usage";
 }
 

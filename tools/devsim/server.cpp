@@ -72,8 +72,8 @@ struct Server::Connection {
 };
 
 Server::Server(const DevsimOptions& options, DeviceState& state, Console& console,
-               const StopSignal& stop)
-    : options_(options), state_(state), console_(console), stop_(stop) {}
+               RequestRecord& record, const StopSignal& stop)
+    : options_(options), state_(state), console_(console), record_(record), stop_(stop) {}
 
 Server::~Server() {
   EndAll();
@@ -236,7 +236,7 @@ void* Server::RunConnection(void* connection) {
     std::lock_guard<std::mutex> lock(server.connectionsMutex_);
     fd = c->fd;
   }
-  RunSession(fd, server.options_, server.state_, server.console_, server.stop_);
+  RunSession(fd, server.options_, server.state_, server.console_, server.record_, server.stop_);
   {
     std::lock_guard<std::mutex> lock(server.connectionsMutex_);
     c->fd = -1;
@@ -262,6 +262,7 @@ void Server::ReceiveDatagram() {
     return;
   }
   const std::string payload(buffer, static_cast<std::size_t>(n));
+  record_.RecordUdp(payload);
   DeviceTime now = 0;
   std::string reason;
   if (!ParseClockSetPayload(payload, &now, &reason)) {

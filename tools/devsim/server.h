@@ -13,6 +13,7 @@
 #include "console.h"
 #include "device_state.h"
 #include "options.h"
+#include "request_record.h"
 #include "stop_signal.h"
 
 namespace vantrel::devsim {
@@ -22,7 +23,7 @@ inline constexpr int kClockSetPort = 30718;
 
 class Server {
  public:
-  Server(const DevsimOptions& options, DeviceState& state, Console& console,
+  Server(const DevsimOptions& options, DeviceState& state, Console& console, RequestRecord& record,
          const StopSignal& stop);
   ~Server();
   Server(const Server&) = delete;
@@ -53,6 +54,7 @@ class Server {
   const DevsimOptions& options_;
   DeviceState& state_;
   Console& console_;
+  RequestRecord& record_;
   const StopSignal& stop_;
   int tcpFd_ = -1;
   int udpFd_ = -1;

@@ -64,11 +64,11 @@ std::optional<std::chrono::steady_clock::time_point> DeadlineIn(int timeoutMs) {
   return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
 }
 
-// Reads until the request is whole. Ends the connection when the peer
-// closes, a stop is asked, the request grows past its cap, or the peer sends
-// nothing for idleTimeoutMs.
+// Reads until the request is whole; then *received holds the request's bytes
+// as they arrived. Ends the connection when the peer closes, a stop is asked,
+// the request grows past its cap, or the peer sends nothing for idleTimeoutMs.
 bool ReadRequest(int fd, const StopSignal& stop, Console& console, int idleTimeoutMs,
-                 Request* request) {
+                 Request* request, std::string* received) {
   RequestReader reader;
   char buffer[4096];
   auto idleDeadline = DeadlineIn(idleTimeoutMs);
@@ -102,6 +102,7 @@ bool ReadRequest(int fd, const StopSignal& stop, Console& console, int idleTimeo
     idleDeadline = DeadlineIn(idleTimeoutMs);
     if (reader.Add(std::string_view(buffer, static_cast<std::size_t>(n)))) {
       *request = reader.request();
+      *received = reader.received();
       return true;
     }
     if (reader.received().size() > kMaxRequestBytes) {
@@ -189,11 +190,13 @@ void SetSendTimeout(int fd, int timeoutMs) {
 }  // namespace
 
 void RunSession(int fd, const DevsimOptions& options, DeviceState& state, Console& console,
-                const StopSignal& stop) {
+                RequestRecord& record, const StopSignal& stop) {
   Request request;
-  if (!ReadRequest(fd, stop, console, options.idleTimeoutMs, &request)) {
+  std::string received;
+  if (!ReadRequest(fd, stop, console, options.idleTimeoutMs, &request, &received)) {
     return;
   }
+  record.RecordTcp(received);
   SetSendTimeout(fd, options.sendTimeoutMs);
   const Reply reply = AnswerRequest(request, state, console);
 

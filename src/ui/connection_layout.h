@@ -1,0 +1,46 @@
+// The connection layout as data: which controls each group shows, enables
+// and resets in either state. A panel owns the groups of its controls; the
+// connection panel walks them (ApplyConnectionLayout).
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "ui/dialog_window.h"
+
+namespace vantrel::ui {
+
+// What the connected layout does with a control; the disconnected layout
+// hides every control of a group.
+enum class WhenConnected {
+  kLeave,        // left as it is (shown by a rule of its own, or never)
+  kShow,         // shown
+  kShowEnabled,  // shown and enabled
+};
+
+// The check state a check box or radio button is reset to while
+// disconnected.
+enum class ResetCheck { kLeave, kUnchecked, kChecked };
+
+struct LayoutEntry {
+  int control;
+  WhenConnected connected;
+  ResetCheck reset = ResetCheck::kLeave;
+};
+
+struct LayoutGroup {
+  // The capability whose report shows the group; 0 for a group that the
+  // layout never shows (it only hides it).
+  unsigned capability;
+  std::span<const LayoutEntry> entries;
+  // The rules that are not plain: run after the resets while disconnected,
+  // after the shows while connected. May be empty.
+  std::function<void(bool connected)> rules;
+};
+
+// Disconnected: resets the group's check states, runs its rules, hides it.
+void HideLayoutGroup(CDialogWindow& window, const LayoutGroup& group);
+// Connected: shows (and enables) the group's controls, runs its rules.
+void ShowLayoutGroup(CDialogWindow& window, const LayoutGroup& group);
+
+}  // namespace vantrel::ui

@@ -1,0 +1,46 @@
+// The connection panel: connect and disconnect, the connect's results, the
+// busy indicator, the failure display of every exchange, and the layout of
+// the whole window for either state.
+#pragma once
+
+#include <vector>
+
+#include "ui/panel.h"
+#include "ui/window_messages.h"
+#include "ui/window_state.h"
+
+namespace vantrel::ui {
+
+class CVantrelDlg;
+
+class ConnectionPanel : public RoutedPanel<ConnectionPanel> {
+ public:
+  ConnectionPanel(CVantrelDlg& window, WindowState& state);
+
+  static const std::vector<CommandRoute>& CommandRoutes();
+  static const std::vector<MessageRoute>& MessageRoutes();
+  static const std::vector<TimerRoute>& TimerRoutes();
+
+  // The click on the connect button, and the -a start option.
+  void OnConnectButton();
+  // Shows, hides, enables and labels the controls of every panel for the
+  // connection state.
+  void ApplyConnectionLayout();
+
+ private:
+  void StartConnect();
+
+  // Handlers.
+  void OnConnectClicked(int id);
+  void OnLinkConnected(LinkConnected& message);
+  void OnLinkConnectFailed(LinkConnectFailed& message);
+  void OnLinkBasicMode(LinkBasicMode& message);
+  void OnBusyBegin(BusyBegin& message);
+  void OnBusyEnd(BusyEnd& message);
+  void OnExchangeFailed(ExchangeFailed& message);
+
+  CVantrelDlg& window_;
+  WindowState& state_;
+};
+
+}  // namespace vantrel::ui
