@@ -229,6 +229,10 @@ TEST(DevsimRequest, ARequestSplitAnywhereIsReadWhole) {
 // idle, writing a byte now and then, and asking for a large log without
 // reading it. GETPARAM is still answered at once.
 TEST(DevsimLoad, ServesGetparamPromptlyWhileHundredsOfClientsHang) {
+  if (kUnderThreadSanitizer) {
+    GTEST_SKIP()
+        << "ThreadSanitizer slows the simulator's hundreds of threads past any load figure";
+  }
   const char* address = "127.0.0.186";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "1000000"})) << device.failure();
@@ -299,6 +303,10 @@ TEST(DevsimLoad, ServesGetparamPromptlyWhileHundredsOfClientsHang) {
 // A request at the size cap is read once, not again after every piece: a
 // hundred of them cost little time and memory.
 TEST(DevsimLoad, RequestsAtTheSizeCapAreReadOnce) {
+  if (kUnderThreadSanitizer) {
+    GTEST_SKIP()
+        << "ThreadSanitizer slows the simulator's hundreds of threads past any load figure";
+  }
   const char* address = "127.0.0.187";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
