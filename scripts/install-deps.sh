@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   libgtest-dev libgmock-dev
+  libcli11-dev nlohmann-json3-dev
   qt6-base-dev fonts-noto-cjk
   xvfb xauth iproute2 procps
 )

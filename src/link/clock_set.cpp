@@ -1,8 +1,10 @@
 // The clock-set datagram.
 #include "link/clock_set.h"
 
+#include <cstdint>
 #include <ctime>
 #include <limits>
+#include <string>
 
 #include "link/exchange.h"
 #include "platform/local_time.h"
@@ -24,8 +26,12 @@ std::string MakeClockSetPayload(std::int64_t now, std::int32_t offsetHours) {
   if (!platform::ToLocalTime(moment, &local)) {
     return payload;
   }
+  // The year is counted in 64 bits: "%Y" adds 1900 to tm_year in an int and
+  // wraps to a negative year for the last 1900 years that tm_year can hold.
+  // The same digits as "%Y" otherwise (no padding, a sign below year 0).
+  payload += std::to_string(static_cast<std::int64_t>(local.tm_year) + 1900);
   char text[128];
-  std::size_t length = std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &local);
+  std::size_t length = std::strftime(text, sizeof text, "%m%d%H%M%S", &local);
   payload.append(text, length);
   return payload;
 }

@@ -14,4 +14,9 @@ bool ToLocalTime(std::int64_t secondsSinceEpoch, std::tm* out);
 // without any daylight-saving adjustment: -540 for UTC+9, 210 for UTC-3:30.
 int StandardTimeBiasMinutes();
 
+// Whole hours of the zone's standard offset from UTC (the bias divided by
+// -60, truncated toward zero; summer time not counted): the offset that
+// device times get when nobody chose another.
+int StandardOffsetHours();
+
 }  // namespace vantrel::platform

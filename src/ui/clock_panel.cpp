@@ -1,5 +1,13 @@
 #include "ui/clock_panel.h"
 
+#include <cstddef>
+#include <ctime>
+#include <string>
+
+#include "link/clock_set.h"
+#include "link/device_clock.h"
+#include "model/units.h"
+#include "platform/local_time.h"
 #include "ui/control_ids.h"
 #include "ui/vantrel_dlg.h"
 
@@ -17,12 +25,27 @@ constexpr LayoutEntry kClockEntries[] = {
     {id::kPcClockLabel, kShow},     {id::kDeviceClockLabel, kShow},
 };
 
+// "%Y/%m/%d %H:%M:%S" of the PC's local time; empty when the conversion or
+// the formatting fails.
+std::string PcClockText(std::int64_t now) {
+  std::tm local{};
+  if (!platform::ToLocalTime(now, &local)) {
+    return {};
+  }
+  char text[128];
+  std::size_t length = std::strftime(text, sizeof text, "%Y/%m/%d %H:%M:%S", &local);
+  return std::string(text, length);
+}
+
 }  // namespace
 
 ClockPanel::ClockPanel(CVantrelDlg& window, WindowState& state) : window_(window), state_(state) {}
 
 const std::vector<ClockPanel::CommandRoute>& ClockPanel::CommandRoutes() {
-  static const std::vector<CommandRoute> routes;
+  static const std::vector<CommandRoute> routes = {
+      {id::kOffset, Notification::kKillFocus, &ClockPanel::OnOffsetKillFocus},
+      {id::kSyncClock, Notification::kClicked, &ClockPanel::OnSyncClicked},
+  };
   return routes;
 }
 
@@ -34,12 +57,49 @@ const std::vector<ClockPanel::MessageRoute>& ClockPanel::MessageRoutes() {
 }
 
 const std::vector<ClockPanel::TimerRoute>& ClockPanel::TimerRoutes() {
-  static const std::vector<TimerRoute> routes;
+  static const std::vector<TimerRoute> routes = {
+      {kClockTimer, &ClockPanel::OnClockTick},
+  };
   return routes;
 }
 
 LayoutGroup ClockPanel::ClockLayout() {
   return {model::CAP_NTP, kClockEntries, {}};
+}
+
+// Both displays, hidden or not. The device clock runs on from its one
+// reading by the PC's tick counter, rounded to the nearest second.
+void ClockPanel::OnClockTick() {
+  const DialogEnvironment& environment = window_.Environment();
+  window_.SetControlText(id::kPcClock, PcClockText(environment.now()));
+  const link::DeviceClock& clock = state_.deviceClock;
+  if (clock.timeBase == 0) {
+    window_.SetControlText(id::kDeviceClock, "");
+    return;
+  }
+  std::uint32_t elapsed = (environment.tickCount() - clock.tickAtRead + 500u) / 1000u;
+  window_.SetControlText(id::kDeviceClock,
+                         link::FormatDeviceTime(clock.timeBase, elapsed, state_.offsetHours));
+}
+
+// The offset takes effect at the next tick and the next log save; nothing is
+// sent to the device.
+void ClockPanel::OnOffsetKillFocus(int) {
+  state_.offsetHours = model::ReadInteger(window_.ControlText(id::kOffset));
+  window_.SetControlText(id::kOffset, FormatText("%+d", state_.offsetHours));
+}
+
+void ClockPanel::OnSyncClicked(int) {
+  SyncDeviceClock();
+}
+
+void ClockPanel::SyncDeviceClock() {
+  const DialogEnvironment& environment = window_.Environment();
+  std::string payload = link::MakeClockSetPayload(environment.now(), state_.offsetHours);
+  // A failed send leaves only its trace line: the operator is not told.
+  if (link::SendClockSetDatagram(*window_.Link(), payload)) {
+    link::ReadDeviceClock(*window_.Link(), state_.deviceClock, environment.tickCount);
+  }
 }
 
 void ClockPanel::OnClockReadDone(ClockReadDone&) {

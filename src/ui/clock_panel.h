@@ -28,8 +28,15 @@ class ClockPanel : public RoutedPanel<ClockPanel> {
   // The connection layout's group of this panel.
   LayoutGroup ClockLayout();
 
+  // Sets the device clock from the PC clock with the datagram, then reads it
+  // back; the read blocks the window's thread for its exchange.
+  void SyncDeviceClock();
+
  private:
   // Handlers.
+  void OnClockTick();
+  void OnOffsetKillFocus(int id);
+  void OnSyncClicked(int id);
   void OnClockReadDone(ClockReadDone& message);
 
   CVantrelDlg& window_;

@@ -31,7 +31,6 @@ enum ControlStyle : unsigned {
   kCentre = 1u << 8,            // label text centred both ways
   kSunken = 1u << 9,            // sunken edge
   kSorted = 1u << 10,           // a list that keeps its entries sorted by text
-  kBorder = 1u << 11,
 };
 
 // The ID of a control that has none.

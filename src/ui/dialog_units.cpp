@@ -1,5 +1,6 @@
 #include "ui/dialog_units.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 
 namespace vantrel::ui {
@@ -38,7 +39,10 @@ DialogUnits DialogUnitsOf(const QFont& font) {
       QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
   DialogUnits units;
   units.charWidth = (letters / 26 + 1) / 2;  // the average over 52 letters, rounded
-  units.charHeight = metrics.height();
+  // The em height, not the line height: the window was laid out for a font
+  // whose line is as high as its em, while a Japanese font in its place may
+  // add half an em of line gap, which would stretch the window by as much.
+  units.charHeight = QFontInfo(font).pixelSize();
   if (units.charWidth <= 0) {
     units.charWidth = 4;
   }

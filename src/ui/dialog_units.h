@@ -1,5 +1,5 @@
 // Dialog units: a quarter of the dialog font's average character width
-// across, an eighth of its character height down.
+// across, an eighth of its character (em) height down.
 #pragma once
 
 #include <QFont>
@@ -9,7 +9,7 @@ namespace vantrel::ui {
 
 struct DialogUnits {
   int charWidth = 4;   // average character width in pixels
-  int charHeight = 8;  // character height in pixels
+  int charHeight = 8;  // character (em) height in pixels
 
   int ToPixelsX(int units) const;
   int ToPixelsY(int units) const;
@@ -18,7 +18,7 @@ struct DialogUnits {
 };
 
 // The units of a font: its average width over the Latin letters A-Z and a-z,
-// rounded, and its height.
+// rounded, and its pixel size (the em height).
 DialogUnits DialogUnitsOf(const QFont& font);
 
 }  // namespace vantrel::ui

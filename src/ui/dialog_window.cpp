@@ -137,7 +137,7 @@ void CDialogWindow::CreateControls(const ControlRow* table, std::size_t count, c
       byId_[row.id] = controls_.size();
     }
     controls_.push_back(CreatedControl{row, widget, RightLimitOf(row, table, count)});
-    FitWidthToText(controls_.back());
+    FitToText(controls_.back());
   }
 }
 
@@ -167,8 +167,9 @@ int CDialogWindow::RightLimitOf(const ControlRow& row, const ControlRow* table,
   return limit == kUnbounded ? limit : units_.ToPixelsX(limit);
 }
 
-void CDialogWindow::FitWidthToText(const CreatedControl& control) {
+void CDialogWindow::FitToText(const CreatedControl& control) {
   const ControlRow& row = control.row;
+  QRect rect = units_.ToPixels(row.x, row.y, row.width, ShownHeight(row));
   int needed = 0;
   if (row.kind == ControlKind::kLabel && !(row.style & (kCentre | kSunken))) {
     auto* label = static_cast<QLabel*>(control.widget);
@@ -177,12 +178,21 @@ void CDialogWindow::FitWidthToText(const CreatedControl& control) {
     needed = control.widget->sizeHint().width();
   } else if (row.kind == ControlKind::kDropDownList) {
     needed = WidthForEntries(*static_cast<QComboBox*>(control.widget));
-  } else {
+  } else if (row.kind != ControlKind::kDisplay) {
     return;
   }
-  QRect rect = units_.ToPixels(row.x, row.y, row.width, ShownHeight(row));
-  int width = std::max(rect.width(), std::min(needed, control.rightLimit - rect.x()));
-  control.widget->resize(width, rect.height());
+  rect.setWidth(std::max(rect.width(), std::min(needed, control.rightLimit - rect.x())));
+  if (row.kind == ControlKind::kLabel || row.kind == ControlKind::kDisplay) {
+    // Dialog units follow the font's em. A font whose line is higher than
+    // its em (a Japanese font in place of the designed one) gets its whole
+    // line: the label grows as much up as down, its text centred where the
+    // table puts it.
+    int extra = control.widget->fontMetrics().height() - rect.height();
+    if (extra > 0) {
+      rect.adjust(0, -(extra / 2), 0, extra - extra / 2);
+    }
+  }
+  control.widget->setGeometry(rect);
 }
 
 QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
@@ -289,10 +299,10 @@ void CDialogWindow::SetControlText(int id, const std::string& text) {
   QString shown = FromUtf8(text);
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(shown);
-    FitWidthToText(controls_[byId_.at(id)]);
+    FitToText(controls_[byId_.at(id)]);
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     button->setText(shown);
-    FitWidthToText(controls_[byId_.at(id)]);
+    FitToText(controls_[byId_.at(id)]);
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(shown);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
@@ -322,6 +332,15 @@ std::string CDialogWindow::ControlText(int id) const {
     shown = pane->toPlainText();
   }
   return shown.toStdString();
+}
+
+void CDialogWindow::SetControlFont(int id, const QFont& font) {
+  auto found = byId_.find(id);
+  if (found == byId_.end()) {
+    return;
+  }
+  controls_[found->second].widget->setFont(font);
+  FitToText(controls_[found->second]);
 }
 
 bool CDialogWindow::IsChecked(int id) const {
@@ -364,14 +383,14 @@ int CDialogWindow::AddListEntry(int id, const std::string& text, int data) {
   if (list->count() == 1) {
     list->setCurrentIndex(-1);  // adding an entry selects nothing
   }
-  FitWidthToText(controls_[found->second]);
+  FitToText(controls_[found->second]);
   return position;
 }
 
 void CDialogWindow::ClearList(int id) {
   if (auto* list = ControlAs<QComboBox>(id)) {
     list->clear();
-    FitWidthToText(controls_[byId_.at(id)]);
+    FitToText(controls_[byId_.at(id)]);
   }
 }
 

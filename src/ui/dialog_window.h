@@ -67,6 +67,8 @@ class CDialogWindow : public QDialog {
   // ControlText returns those bytes, even when they are not valid UTF-8.
   void SetControlText(int id, const std::string& text);
   std::string ControlText(int id) const;
+  // A font of the control's own; the control fits its text again.
+  void SetControlFont(int id, const QFont& font);
   bool IsChecked(int id) const;
   void SetChecked(int id, bool checked);
 
@@ -97,7 +99,6 @@ class CDialogWindow : public QDialog {
   // as caption and no icon.
   MessageAnswer MessageBox(const std::string& text, MessageButtons buttons = MessageButtons::kOk);
   void SetMessagePresenter(std::shared_ptr<MessagePresenter> presenter);
-  MessagePresenter& Messages() const { return *messages_; }
 
   void done(int result) override;
 
@@ -113,7 +114,8 @@ class CDialogWindow : public QDialog {
  private:
   QWidget* CreateWidget(const ControlRow& row);
   int RightLimitOf(const ControlRow& row, const ControlRow* table, std::size_t count) const;
-  void FitWidthToText(const CreatedControl& control);
+  // Widens a control, and heightens a label, to show its text whole.
+  void FitToText(const CreatedControl& control);
   const CreatedControl* FindCreated(const QObject* object) const;
   bool BelongsToThisWindow(const QObject* object) const;
 

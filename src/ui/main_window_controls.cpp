@@ -93,7 +93,7 @@ const ControlRow kMainWindowControls[] = {
     {1080, kLabel, "動作対象DO :", 220, 320, 41, 8, kNoStyle},
     {1049, kDropDownList, "", 265, 320, 65, 105, kTabStop},
     {1052, kLabel, "スタティック", 10, 390, 220, 8, kNoStyle},
-    {1053, kProgressBar, "", 10, 385, 275, 14, kBorder},
+    {1053, kProgressBar, "", 10, 385, 275, 14, kNoStyle},
     {1032, kPushButton, "設定書込", 290, 385, 50, 14, kTabStop},
 };
 

@@ -1,10 +1,43 @@
 #include "ui/message_box.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace vantrel::ui {
+
+namespace {
+
+// Title bars draw the caption in a font of the window manager's own, most
+// often bold, beside an icon and up to three buttons; a box only as wide as
+// a short text would cut the caption off. The room for the icon and the
+// buttons is counted in lines of the title font, so it grows with the font.
+constexpr int kTitleBarRoomInLines = 6;
+
+int CaptionWidth(const QMessageBox& box) {
+  QFont titleFont = box.font();
+  titleFont.setBold(true);
+  const QFontMetrics metrics(titleFont);
+  return metrics.horizontalAdvance(box.windowTitle()) + kTitleBarRoomInLines * metrics.height();
+}
+
+// QMessageBox sizes itself from its layout's minimum width, so a spacer
+// across the whole grid is what keeps it wide enough for its caption.
+void ReserveCaptionWidth(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) {
+    return;
+  }
+  grid->addItem(new QSpacerItem(CaptionWidth(box), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+}  // namespace
 
 MessageAnswer QtMessagePresenter::Show(QWidget* owner, const std::string& caption,
                                        const std::string& text, MessageButtons buttons) {
@@ -26,6 +59,11 @@ MessageAnswer QtMessagePresenter::Show(QWidget* owner, const std::string& captio
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       break;
   }
+  // Buttons show their text alone; some styles (Fusion) give OK an icon.
+  for (QAbstractButton* button : box.buttons()) {
+    button->setIcon(QIcon());
+  }
+  ReserveCaptionWidth(box);
   int chosen = box.exec();
   switch (chosen) {
     case QMessageBox::Ok:

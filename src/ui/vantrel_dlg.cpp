@@ -60,8 +60,10 @@ CVantrelDlg::CVantrelDlg(DialogEnvironment environment)
       link_(std::make_shared<WindowLink>(Mailbox())) {
   SetMessagePresenter(environment_.messages);
   setWindowTitle(QStringLiteral("Vantrel"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowCloseButtonHint);
+  // Exactly these hints (CustomizeWindowHint): a title bar with the system
+  // menu and the close box, no minimise or maximise box on any platform.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   CreateControls(kMainWindowControls, kMainWindowControlCount, DialogFont());
   SetClientSizeInUnits(kMainWindowWidth, kMainWindowHeight);
 }
@@ -79,8 +81,8 @@ bool CVantrelDlg::OnInitDialog() {
   setWindowIcon(icon_);
 
   const QFont clockFont = ClockFont();
-  Control(id::kDeviceClock)->setFont(clockFont);
-  Control(id::kPcClock)->setFont(clockFont);
+  SetControlFont(id::kDeviceClock, clockFont);
+  SetControlFont(id::kPcClock, clockFont);
 
   auto* busyBar = ControlAs<QProgressBar>(id::kBusyBar);
   busyBar->setRange(0, 0);  // the marquee: a bar without a range runs by itself
@@ -96,7 +98,7 @@ bool CVantrelDlg::OnInitDialog() {
   }
   FillAdapterList();
 
-  state_.offsetHours = -platform::StandardTimeBiasMinutes() / 60;
+  state_.offsetHours = platform::StandardOffsetHours();
   SetControlText(id::kOffset, FormatText("%+d", state_.offsetHours));
 
   state_.deviceClock.timeBase = 0;

@@ -68,6 +68,9 @@ class CVantrelDlg : public CDialogWindow {
   // The trace pane's text, brought up to date first.
   std::string TracePaneText();
 
+  // A tick of a window timer; public so that tests can tick without waiting.
+  void OnTimer(int timerId) override;
+
  signals:
   // A connect ended (after its result was handled): connected or not.
   void ConnectFinished(bool connected);
@@ -75,7 +78,6 @@ class CVantrelDlg : public CDialogWindow {
  protected:
   void OnCommand(int id, Notification notification) override;
   void OnPostedMessage(PostedMessageEvent& event) override;
-  void OnTimer(int timerId) override;
 
  private:
   // Initialisation steps.

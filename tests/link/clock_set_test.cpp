@@ -72,6 +72,17 @@ TEST(ClockSetPayload, ZoneWithDaylightSaving) {
   ExpectPayloads(std::begin(cases), std::end(cases));
 }
 
+// The local year is counted in 64 bits up to the last year the C library's
+// broken-down time holds (tm_year INT_MAX), past the int range of the year.
+TEST(ClockSetPayload, YearBeyondTheIntRange) {
+  ScopedTimeZone zone("UTC");
+  EXPECT_EQ(MakeClockSetPayload(INT64_C(67767976233532799), 0), "KVTM21474836471231235959");
+  EXPECT_EQ(MakeClockSetPayload(INT64_C(67767976233532800), 0), "KVTM21474836480101000000");
+  EXPECT_EQ(MakeClockSetPayload(INT64_C(67767976250478245), 0), "KVTM21474836480715030405");
+  EXPECT_EQ(MakeClockSetPayload(INT64_C(67768036191676799), 0), "KVTM21474855471231235959");
+  EXPECT_EQ(MakeClockSetPayload(INT64_C(67768036191676799) + 3600, 1), "KVTM21474855471231235959");
+}
+
 TEST(ClockSetPayload, FailedConversionLeavesTheKeywordAlone) {
   ScopedTimeZone zone("Asia/Tokyo");
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

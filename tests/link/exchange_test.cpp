@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,14 +124,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExchangeFailure,
                                                        "接続失敗 err=10061\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An IPv4 address in network byte order, from its four bytes.
+std::optional<std::uint32_t> Address(unsigned char a, unsigned char b, unsigned char c,
+                                     unsigned char d) {
+  const unsigned char bytes[4] = {a, b, c, d};
+  std::uint32_t address = 0;
+  std::memcpy(&address, bytes, sizeof address);
+  return address;
+}
+
 TEST(DeviceAddress, ResolvesClassicNotationAndHandsAllOnesToTheLookup) {
-  EXPECT_EQ(ResolveDeviceAddress("127.0.0.1"), ResolveDeviceAddress("0x7f.1"));
-  EXPECT_EQ(ResolveDeviceAddress("localhost"), ResolveDeviceAddress("127.0.0.1"));
+  EXPECT_EQ(ResolveDeviceAddress("127.0.0.1"), Address(127, 0, 0, 1));
+  EXPECT_EQ(ResolveDeviceAddress("0x7f.1"), Address(127, 0, 0, 1));
+  EXPECT_EQ(ResolveDeviceAddress("0300.0250.1"), Address(192, 168, 0, 1));
+  EXPECT_EQ(ResolveDeviceAddress("localhost"), Address(127, 0, 0, 1));
   // The lookup, not the classic parser, answers for all ones.
-  EXPECT_EQ(ResolveDeviceAddress("255.255.255.255"), std::optional<std::uint32_t>(0xffffffffu));
+  EXPECT_EQ(ResolveDeviceAddress("255.255.255.255"), Address(255, 255, 255, 255));
   EXPECT_EQ(ResolveDeviceAddress("nosuchhost.invalid"), std::nullopt);
   // Blanks are kept: a trailing blank still reads as the classic address.
-  EXPECT_EQ(ResolveDeviceAddress("127.0.0.1 "), ResolveDeviceAddress("127.0.0.1"));
+  EXPECT_EQ(ResolveDeviceAddress("127.0.0.1 "), Address(127, 0, 0, 1));
 }
 
 TEST(Exchange, RefusedConnectReportsAtOnce) {

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace vantrel::model {
@@ -44,7 +45,25 @@ INSTANTIATE_TEST_SUITE_P(
         SecondsCase{"1e99999999999999999999", kHugeMs},
         SecondsCase{"999999999999999", 999999999999999000},
         SecondsCase{"1000000000000000", kHugeMs}, SecondsCase{"1e-400", 0},
-        SecondsCase{"0.000000000000000000000000000000000000000000000000001e60", 1000000000000}));
+        SecondsCase{"0.000000000000000000000000000000000000000000000000001e60", 1000000000000},
+        SecondsCase{"1e400", kHugeMs}, SecondsCase{"-1e400", -kHugeMs}, SecondsCase{"-1e-400", 0},
+        SecondsCase{"1e99999999999999999999999999999", kHugeMs},
+        SecondsCase{"1e-99999999999999999999999999999", 0}));
+
+// A long run of digits with an exponent that makes up for it reads as the
+// number it writes.
+TEST(SecondsTextToMs, ReadsLongTextsAsTheNumberTheyWrite) {
+  const std::string zeros(99999, '0');
+  EXPECT_EQ(SecondsTextToMs("0." + zeros + "1e100002"), 100000);  // 100 seconds
+  EXPECT_EQ(SecondsTextToMs("-0." + zeros + "15e100002"), -150000);
+  EXPECT_EQ(SecondsTextToMs("1" + zeros + "e-99998"), 10000);  // 10 seconds
+  EXPECT_EQ(SecondsTextToMs("2.5" + zeros + "9s"), 2500);
+  // Still out of range after the compensation: huge, or nothing.
+  EXPECT_EQ(SecondsTextToMs("0." + zeros + "1e100400"), kHugeMs);
+  EXPECT_EQ(SecondsTextToMs("1" + zeros + "e-100400"), 0);
+  EXPECT_EQ(SecondsTextToMs("1" + zeros), kHugeMs);
+  EXPECT_EQ(SecondsTextToMs("-0." + zeros + "1"), 0);
+}
 
 TEST(SecondsTextToMs, HugeNumbersCompareAboveEveryMaximum) {
   EXPECT_GT(SecondsTextToMs("1e9"), 3600000);
@@ -67,11 +86,35 @@ INSTANTIATE_TEST_SUITE_P(
     Durations, MsToSecondsTextTest,
     ::testing::Values(MsCase{3000, "3.0"}, MsCase{100, "0.1"}, MsCase{180000, "180.0"},
                       MsCase{1500, "1.5"}, MsCase{60000, "60.0"}, MsCase{0, "0.0"},
-                      MsCase{49, "0.0"}, MsCase{149, "0.1"},
-                      // An exact half at the second decimal rounds up.
-                      MsCase{250, "0.3"}, MsCase{50, "0.1"}, MsCase{1150, "1.2"},
-                      MsCase{-250, "-0.3"}, MsCase{-10, "-0.0"}, MsCase{INT_MAX, "2147483.6"},
-                      MsCase{INT_MIN, "-2147483.6"}, MsCase{INT64_MIN, "-9223372036854775.8"}));
+                      MsCase{49, "0.0"}, MsCase{149, "0.1"}, MsCase{151, "0.2"},
+                      // Values ending in 50 take the digit of their double: 0.15 is
+                      // 0.14999..., 0.45 is 0.45000...01.
+                      MsCase{50, "0.1"}, MsCase{150, "0.1"}, MsCase{350, "0.3"}, MsCase{450, "0.5"},
+                      MsCase{850, "0.8"}, MsCase{1150, "1.1"}, MsCase{2550, "2.5"},
+                      MsCase{3599950, "3599.9"}, MsCase{-150, "-0.1"}, MsCase{-350, "-0.3"},
+                      MsCase{-450, "-0.5"}, MsCase{-1150, "-1.1"}, MsCase{-2550, "-2.5"},
+                      // Exactly halfway (an odd number of quarter seconds): away from zero.
+                      MsCase{250, "0.3"}, MsCase{750, "0.8"}, MsCase{1250, "1.3"},
+                      MsCase{2750, "2.8"}, MsCase{3599750, "3599.8"}, MsCase{-250, "-0.3"},
+                      MsCase{-750, "-0.8"}, MsCase{-1250, "-1.3"},
+                      // Sign and range.
+                      MsCase{-10, "-0.0"}, MsCase{INT_MAX, "2147483.6"},
+                      MsCase{INT_MIN, "-2147483.6"},
+                      // Beyond 2^53 the double itself is coarser than a millisecond.
+                      MsCase{INT64_MIN, "-9223372036854776.0"}));
+
+// Against the C library's own "%.1f" of the same double in the "C" locale,
+// wherever the value is not an exact tie (ties differ between C libraries).
+TEST(MsToSecondsText, MatchesTheCLibraryAwayFromExactTies) {
+  for (std::int64_t ms = -3600000; ms <= 3600000; ms += 10) {
+    if (ms % 500 == 250 || ms % 500 == -250) {
+      continue;
+    }
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%.1f", static_cast<double>(ms) / 1000);
+    ASSERT_EQ(MsToSecondsText(ms), expected) << "ms: " << ms;
+  }
+}
 
 TEST(Units, WholeMultiplesOf100MsReadBackUnchanged) {
   for (std::int64_t ms = -100000; ms <= 3600000; ms += 100) {

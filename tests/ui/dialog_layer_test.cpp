@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "ui/dialog_fonts.h"
 #include "ui/dialog_window.h"
 #include "ui/save_file_dialog.h"
 #include "window_fixture.h"
@@ -161,7 +164,7 @@ TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {
 struct UnitsCase {
   int units;
   int pixelsAcross;  // with an average width of 7 pixels
-  int pixelsDown;    // with a height of 17 pixels
+  int pixelsDown;    // with an em of 12 pixels
 };
 
 void PrintTo(const UnitsCase& c, std::ostream* out) {
@@ -171,26 +174,34 @@ void PrintTo(const UnitsCase& c, std::ostream* out) {
 class DialogUnitsTest : public ::testing::TestWithParam<UnitsCase> {};
 
 TEST_P(DialogUnitsTest, RoundToTheNearestPixel) {
-  DialogUnits units{7, 17};
+  DialogUnits units{7, 12};
   EXPECT_EQ(units.ToPixelsX(GetParam().units), GetParam().pixelsAcross);
   EXPECT_EQ(units.ToPixelsY(GetParam().units), GetParam().pixelsDown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Units, DialogUnitsTest,
                          ::testing::Values(UnitsCase{0, 0, 0}, UnitsCase{1, 2, 2},
-                                           UnitsCase{2, 4, 4}, UnitsCase{4, 7, 9},
-                                           UnitsCase{8, 14, 17}, UnitsCase{491, 859, 1043},
-                                           UnitsCase{407, 712, 865}));
+                                           UnitsCase{2, 4, 3}, UnitsCase{4, 7, 6},
+                                           UnitsCase{8, 14, 12}, UnitsCase{491, 859, 737},
+                                           UnitsCase{407, 712, 611}));
 
-TEST(DialogUnits, FollowTheFontsAverageLetterWidthAndHeight) {
-  QFont font = QApplication::font();
+TEST(DialogUnits, AreTheDialogFontsAverageLetterWidthAndItsEm) {
+  // Noto Sans CJK JP, the dialog font here: at 9 pt and 96 dots per inch 12
+  // pixels to the em (its line is 17) and Latin letters 7 pixels wide on
+  // average; at 144 dots per inch 18 pixels to the em.
+  QFont font = DialogFont();
+  ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("Noto Sans CJK JP"));
+  ASSERT_EQ(QFontMetrics(font).height(), 17);
   DialogUnits units = DialogUnitsOf(font);
-  QFontMetrics metrics(font);
-  EXPECT_EQ(units.charHeight, metrics.height());
-  // The rounded average over the 52 Latin letters.
-  double average =
-      metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0;
-  EXPECT_LE(std::abs(units.charWidth - average), 0.5 + 1e-9);
+  EXPECT_EQ(units.charWidth, 7);
+  EXPECT_EQ(units.charHeight, 12);
+  EXPECT_EQ(units.ToPixelsY(407), 611);  // the window's height, 1.5 pixels per unit
+
+  font.setPixelSize(18);
+  DialogUnits large = DialogUnitsOf(font);
+  EXPECT_EQ(large.charWidth, 10);
+  EXPECT_EQ(large.charHeight, 18);
+  EXPECT_EQ(large.ToPixelsY(407), 916);  // with its title bar within 1024 pixels
 }
 
 TEST(SaveFileFilters, TheLogFilterTextGivesTwoChoices) {

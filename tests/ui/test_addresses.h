@@ -1,6 +1,7 @@
-// Each UI test that talks to a device has a loopback address of its own,
-// 127.0.0.120 to 127.0.0.159, so that tests may run in parallel on the fixed
-// ports.
+// Each UI test that talks to a device has a loopback address of its own, so
+// that tests may run in parallel on the fixed ports. A slot below 256 is
+// 127.0.0.slot (the connection tests use 120 to 159); each panel's tests have
+// a block of their own in 127.0.x.y, written as x * 256 + y.
 #pragma once
 
 #include <string>
@@ -25,10 +26,21 @@ enum TestAddressSlot : int {
   kDisconnectDuringExchange = 136,
   kTricklingClock = 157,
   kQtOptionsIgnored = 158,
+
+  // The clock panel: 127.0.2.x; the table cases take one each from their first.
+  kClockTyped = 2 * 256 + 1,
+  kClockSync = 2 * 256 + 2,
+  kClockSyncUnresolvable = 2 * 256 + 3,
+  kClockSyncReadFails = 2 * 256 + 4,
+  kClockOffsetMoves = 2 * 256 + 5,
+  kClockDisconnect = 2 * 256 + 6,
+  kClockElapsedFirst = 2 * 256 + 10,  // to 19
+  kClockOffsetFirst = 2 * 256 + 20,   // to 29
 };
 
 inline std::string TestAddress(TestAddressSlot slot) {
-  return "127.0.0." + std::to_string(static_cast<int>(slot));
+  int value = static_cast<int>(slot);
+  return "127.0." + std::to_string(value / 256) + "." + std::to_string(value % 256);
 }
 
 }  // namespace vantrel::ui

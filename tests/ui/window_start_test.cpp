@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdlib>
 #include <set>
 
 #include "ui/control_ids.h"
@@ -214,7 +215,16 @@ TEST(MainWindowLayout, EveryControlHasItsIdKindTextAndPlace) {
     EXPECT_EQ(OwnText(widget), QString::fromUtf8(expected.text));
     QRect place = units.ToPixels(expected.x, expected.y, expected.width, expected.height);
     EXPECT_EQ(widget->x(), units.ToPixelsX(expected.x));
-    EXPECT_EQ(widget->y(), units.ToPixelsY(expected.y));
+    // Labels and displays may be higher, to hold the font's line, centred on
+    // their place (to half a pixel).
+    bool higher = expected.kind == Kind::kLabel || expected.kind == Kind::kDisplay;
+    if (higher) {
+      EXPECT_LE(widget->y(), place.y());
+      EXPECT_GE(widget->y() + widget->height(), place.y() + place.height());
+      EXPECT_LE(std::abs(2 * widget->y() + widget->height() - 2 * place.y() - place.height()), 1);
+    } else {
+      EXPECT_EQ(widget->y(), place.y());
+    }
     // Labels, boxes, radios and lists may be wider, to show their text whole.
     bool grows = expected.kind == Kind::kLabel || expected.kind == Kind::kCheck ||
                  expected.kind == Kind::kRadio || expected.kind == Kind::kList;
@@ -226,7 +236,7 @@ TEST(MainWindowLayout, EveryControlHasItsIdKindTextAndPlace) {
     if (expected.kind == Kind::kList) {
       // The closed list; the table's height includes the opened list.
       EXPECT_LE(widget->height(), place.height());
-    } else {
+    } else if (!higher) {
       EXPECT_EQ(widget->height(), place.height());
     }
     EXPECT_EQ(controls[i].row.style & kHidden ? true : false, expected.hidden);
@@ -308,6 +318,17 @@ TEST(MainWindowStart, FrameFontsAndIcon) {
   EXPECT_FALSE(icon.pixmap(32, 32).isNull());
 }
 
+TEST(MainWindowStart, FitsA1366By768ScreenWithItsTitleBar) {
+  // At the test platform's 96 dots per inch the dialog font has 12 pixels to
+  // the em: a dialog unit down is 1.5 pixels, across 1.75.
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  EXPECT_EQ(fixture.window().size(), QSize(604, 611));
+  constexpr int kTitleBar = 40;  // a generous title bar with the frame
+  EXPECT_LE(fixture.window().width(), 1366);
+  EXPECT_LE(fixture.window().height() + kTitleBar, 768);
+}
+
 TEST(MainWindowStart, InitialStateOfStatusListsAndFocus) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
@@ -337,7 +358,6 @@ TEST(MainWindowStart, InitialStateOfStatusListsAndFocus) {
             (std::vector<std::string>{"全DO", "DO1", "DO2", "DO3", "DO4"}));
   EXPECT_EQ(window.ListSelection(id::kPingTarget), 0);
 
-  EXPECT_TRUE(window.HasTimer(1));
   EXPECT_EQ(window.DeviceClockReading().timeBase, 0u);
   EXPECT_EQ(window.focusWidget(), window.Control(id::kAddress));
   EXPECT_TRUE(fixture.messages().shown.empty());

@@ -18,6 +18,7 @@ void AppendPair(const std::string& key, const std::string& value, std::string* o
 DeviceState::DeviceState(const DevsimOptions& options)
     : model_(options.model),
       newOld_(options.newOld),
+      ignoreWrites_(options.ignoreWrites),
       settings_(DefaultSettings(options)),
       logCount_(options.logRecords),
       clockAtSet_(options.clock.value_or(CurrentUtcDeviceTime())),
@@ -40,6 +41,9 @@ std::string DeviceState::ParamPairsText() {
 int DeviceState::ApplySettings(const std::vector<KeyValue>& pairs) {
   std::lock_guard<std::mutex> lock(mutex_);
   int stored = 0;
+  if (ignoreWrites_) {
+    return 0;
+  }
   for (const auto& [key, value] : pairs) {
     for (auto& setting : settings_) {
       if (setting.first == key) {

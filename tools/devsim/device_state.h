@@ -24,7 +24,8 @@ class DeviceState {
   std::string ParamPairsText();
 
   // Stores the value of every key the device reports among its settings,
-  // exactly as received; other keys are ignored. Returns how many were stored.
+  // exactly as received; other keys are ignored (all of them with
+  // --ignore-writes). Returns how many were stored.
   int ApplySettings(const std::vector<KeyValue>& pairs);
 
   DeviceTime ClockNow();
@@ -39,6 +40,7 @@ class DeviceState {
   std::mutex mutex_;
   const int model_;
   const std::optional<int> newOld_;
+  const bool ignoreWrites_;
   std::vector<KeyValue> settings_;
   int logCount_;
   DeviceTime clockAtSet_;

@@ -86,6 +86,10 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
       options.help = true;
       continue;
     }
+    if (option == "--ignore-writes") {
+      options.ignoreWrites = true;
+      continue;
+    }
     // "--option=value" and "--option value" both work.
     std::optional<std::string> inlineValue;
     if (const std::size_t equals = option.find('=');
@@ -251,6 +255,8 @@ Faults:
   --fault-on KIND    limit the fault, and the pieces of --chunk and --trickle,
                      to GETPARAM, TIME, LOGGET, LOGDEL, BZTEST or WRITE (the
                      settings write); default all
+  --ignore-writes    answer a settings write with OK but store nothing (a
+                     unit whose read-back differs from what was written)
   --chunk N          write every reply in pieces of N bytes, with TCP_NODELAY
   --chunk-delay MS   pause between pieces (default 2)
   --trickle MS       a slow trickle: a pause of MS between pieces (pieces of

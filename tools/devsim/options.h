@@ -32,6 +32,7 @@ struct DevsimOptions {
   std::optional<RequestKind> faultOn;  // nullopt: every kind of request
   int chunkBytes = 0;                  // 0: replies go out in large writes
   int pieceDelayMs = 2;                // pause between the pieces of a reply
+  bool ignoreWrites = false;           // answer settings writes but store nothing
   std::string recordPath;              // empty: received requests are not recorded
   // Load limits. Connections beyond maxConnections wait in the listen queue
   // until one ends. A connection whose peer sends nothing for idleTimeoutMs

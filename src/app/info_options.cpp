@@ -1,0 +1,57 @@
+#include "info_options.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/version.h"
+
+namespace vantrel::app {
+
+namespace {
+
+constexpr char kUsage[] = R"usage(Usage: vantrel [-aADDRESS] [-nADAPTER]
+
+Opens the window for configuring a LAN-attached I/O alarm unit.
+
+Start options (the value follows the letter without a blank; the letter is
+upper or lower case, after "-" or "/"):
+  -aADDRESS   put ADDRESS, the unit's IPv4 address or host name, into the
+              address field and connect at once (also -A, /a, /A); a later
+              -a wins
+  -nADAPTER   select the entry of this PC's IPv4 address ADAPTER, in dotted
+              decimal notation, in the adapter list (also -N, /n, /N)
+  --help      show this text and end
+  --version   show the version and end
+
+Every other argument is ignored.
+Example: vantrel -a192.168.0.10 -n192.168.0.5
+
+)usage";
+
+// "vantrel Version 1.00 (1.0.0.0)": the window's status text and the whole
+// version number.
+std::string VersionLine() {
+  const platform::VersionNumbers v = platform::ProgramVersion();
+  return "vantrel " + platform::VersionText(v) + " (" + std::to_string(v.major) + "." +
+         std::to_string(v.minor) + "." + std::to_string(v.build) + "." +
+         std::to_string(v.revision) + ")\n";
+}
+
+}  // namespace
+
+std::optional<int> AnswerInfoOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const bool help = std::strcmp(argv[i], "--help") == 0;
+    if (help || std::strcmp(argv[i], "--version") == 0) {
+      if (help) {
+        std::fputs(kUsage, stdout);
+      }
+      std::fputs(VersionLine().c_str(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace vantrel::app

@@ -1,0 +1,57 @@
+// The device link's context for the command-line tool: one unit, one
+// operation at a time on the calling thread. What the link posts is kept as
+// the operation's outcome instead of going to a window.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "link/link_context.h"
+
+namespace vantrel::cli {
+
+// A failure the link reported, with the numbers the window's display shows.
+struct LinkFailure {
+  enum class Kind {
+    kConnect,   // WM_LINK_CONNECT_FAILED
+    kExchange,  // WM_EXCHANGE_FAILED
+    kBasicMode  // WM_LINK_BASIC_MODE: the unit answered but is in BASIC mode
+  };
+  Kind kind = Kind::kExchange;
+  int code = 0;
+  std::intptr_t detail = 0;
+};
+
+class CliLink : public link::LinkContext {
+ public:
+  explicit CliLink(std::string address) : address_(std::move(address)) {}
+
+  void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
+  void PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
+                           std::string text) override;
+  void AppendTrace(std::string_view text) override { trace_.append(text); }
+  void ClearTrace() override { trace_.clear(); }
+  std::string DeviceAddress() const override { return address_; }
+  link::CurrentSocket& SocketRecord() override { return socket_; }
+
+  // The first failure posted since the last Reset(), if any.
+  const std::optional<LinkFailure>& Failure() const { return failure_; }
+  bool Connected() const { return connected_; }
+  // The text of the last WM_LOG_RECEIVED; taken away by the caller.
+  std::string& LogText() { return logText_; }
+  const std::string& Trace() const { return trace_; }
+
+  // Forgets the outcome of the last operation (the trace is kept).
+  void Reset();
+
+ private:
+  std::string address_;
+  link::CurrentSocket socket_;
+  std::string trace_;
+  std::optional<LinkFailure> failure_;
+  bool connected_ = false;
+  std::string logText_;
+};
+
+}  // namespace vantrel::cli

@@ -1,0 +1,93 @@
+// clock show and clock sync: the device clock against the PC clock.
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/failure_report.h"
+#include "cli/unit_operations.h"
+#include "link/clock_set.h"
+#include "link/messages.h"
+#include "platform/local_time.h"
+
+namespace vantrel::cli {
+
+namespace {
+
+// Seconds from 2000-01-01 00:00:00 to a civil date and time.
+std::int64_t CivilSecondsSince2000(const std::tm& civil) {
+  using namespace std::chrono;
+  const sys_days day =
+      year_month_day{year{civil.tm_year + 1900}, month{static_cast<unsigned>(civil.tm_mon + 1)},
+                     std::chrono::day{static_cast<unsigned>(civil.tm_mday)}};
+  const sys_days epoch = year_month_day{year{2000}, January, std::chrono::day{1}};
+  return (day - epoch).count() * 86400 + civil.tm_hour * 3600 + civil.tm_min * 60 + civil.tm_sec;
+}
+
+// Reads the clock and fills the result with both clocks and their
+// difference (the device clock as shown with the offset, minus the PC's
+// local time, in whole seconds).
+bool CompareClocks(const std::string& address, int offsetHours, UnitResult* result,
+                   const char* label) {
+  link::DeviceClock clock;
+  if (MaybeFailure failure = ReadUnitClock(address, &clock)) {
+    ReportFailure(*failure, result);
+    return false;
+  }
+  const std::int64_t now = std::time(nullptr);
+  std::tm local = {};
+  if (!platform::ToLocalTime(now, &local)) {
+    ReportProblem(kExitLocalFile, "the PC's local time cannot be read", result);
+    return false;
+  }
+  char pcText[128] = "";
+  std::strftime(pcText, sizeof pcText, "%Y/%m/%d %H:%M:%S", &local);
+  const std::string deviceText = link::FormatDeviceTime(clock.timeBase, 0, offsetHours);
+  const std::int64_t difference = static_cast<std::int64_t>(clock.timeBase) +
+                                  std::int64_t{offsetHours} * 3600 - CivilSecondsSince2000(local);
+  result->out += "device time: " + deviceText + "\n";
+  result->out += "pc time: " + std::string(pcText) + "\n";
+  result->out += std::string(label) + ": " + std::to_string(difference) + " s\n";
+  result->json["deviceTime"] = deviceText;
+  result->json["pcTime"] = pcText;
+  result->json["offsetHours"] = offsetHours;
+  result->json["differenceSeconds"] = difference;
+  return true;
+}
+
+}  // namespace
+
+int RunClockShow(const CommonOptions& options, std::optional<int> offsetHours) {
+  const int offset = offsetHours.value_or(platform::StandardOffsetHours());
+  return RunOnUnits(options, [&](const std::string& address) {
+    UnitResult result;
+    CompareClocks(address, offset, &result, "difference");
+    return result;
+  });
+}
+
+int RunClockSync(const CommonOptions& options, std::optional<int> offsetHours) {
+  const int offset = offsetHours.value_or(platform::StandardOffsetHours());
+  return RunOnUnits(options, [&](const std::string& address) {
+    UnitResult result;
+    const std::string payload = link::MakeClockSetPayload(std::time(nullptr), offset);
+    std::string trace;
+    if (!SendUnitClockSet(address, payload, &trace)) {
+      // The window leaves this in its trace only; here it is the failure.
+      const bool addressFailed = trace.rfind("アドレス解決失敗", 0) == 0;
+      const LinkFailure failure{LinkFailure::Kind::kExchange,
+                                addressFailed ? link::kFailAddress : link::kFailSocket, 0};
+      while (!trace.empty() && (trace.back() == '\n' || trace.back() == '\r')) {
+        trace.pop_back();
+      }
+      ReportProblem(FailureExitStatus(failure), "clock-set datagram not sent: " + trace, &result);
+      return result;
+    }
+    result.json["sent"] = payload;
+    CompareClocks(address, offset, &result, "remaining difference");
+    return result;
+  });
+}
+
+}  // namespace vantrel::cli

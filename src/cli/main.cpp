@@ -1,0 +1,170 @@
+// vantrel-cli: the device operations of the window for scripts, for one unit
+// or many at once.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/file_output.h"
+#include "platform/socket.h"
+#include "platform/version.h"
+
+namespace {
+
+constexpr const char* kExitStatusText = R"(Exit status:
+  0   success (with several units: every unit succeeded)
+  1   several units: at least one did not succeed (each unit's line says why)
+  2   bad options or arguments
+  3   refused: the input was not accepted or the question was declined;
+      nothing was sent
+  4   written, but the unit reads back other values (each field is listed)
+  5   a local file could not be read or written
+  11  socket cannot be created        (the window's failure code 1)
+  12  the address does not resolve    (2)
+  13  connect failed or timed out     (3)
+  14  communication failed            (4)
+  15  the unit's model is not known   (5)
+  16  the clock reply is unusable     (6)
+  17  the unit is in BASIC mode)";
+
+std::string VersionString() {
+  const vantrel::platform::VersionNumbers v = vantrel::platform::ProgramVersion();
+  return "vantrel-cli " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+         std::to_string(v.build) + "." + std::to_string(v.revision);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vantrel::cli;
+
+  CLI::App app{
+      "Configure and maintain Vantrel units from scripts: the window's operations, "
+      "on one unit or many at once.",
+      "vantrel-cli"};
+  app.footer(kExitStatusText);
+  app.set_version_flag("--version", VersionString());
+  app.require_subcommand(1);
+  app.fallthrough();
+
+  CommonOptions common;
+  app.add_option("-a,--address", common.addresses, "a unit's address (repeatable)");
+  app.add_option("--hosts", common.hostsFile,
+                 "a file of unit addresses, one a line, # starts a comment");
+  app.add_option("-j,--jobs", common.jobs, "units worked on at once (default 4)")
+      ->check(CLI::Range(1, 256));
+  app.add_flag("--json", common.json, "one JSON line per unit");
+  app.add_flag("-q,--quiet", common.quiet, "no notes or confirmations");
+
+  CLI::App* show = app.add_subcommand("show", "model, series, groups and every setting");
+
+  std::string exportOutput;
+  CLI::App* exportCommand = app.add_subcommand("export", "save the settings as a JSON file");
+  exportCommand->add_option("-o,--output", exportOutput,
+                            "file (default standard output); a folder with several units");
+
+  WriteOptions write;
+  std::string importFile;
+  CLI::App* import =
+      app.add_subcommand("import", "write the settings of a JSON file, then read back and compare");
+  import->add_option("FILE", importFile, "the settings file")->required();
+  import->add_flag("--force", write.force, "accept a file made for another model");
+  import->add_flag("--dry-run", write.dryRun, "print the message instead of sending it");
+
+  std::vector<std::string> assignments;
+  CLI::App* set = app.add_subcommand(
+      "set", "change fields (e.g. ping.timeout=2.5 buzzer.DI1.linked=true), write, read back");
+  set->add_option("FIELD=VALUE", assignments, "fields to change")->required();
+  set->add_flag("--dry-run", write.dryRun, "print the message instead of sending it");
+
+  std::optional<int> offsetHours;
+  CLI::App* clock = app.add_subcommand("clock", "the unit's clock");
+  clock->require_subcommand(1);
+  CLI::App* clockShow = clock->add_subcommand("show", "device time, PC time, difference");
+  CLI::App* clockSync =
+      clock->add_subcommand("sync", "set the unit's clock from the PC clock, then read it back");
+  for (CLI::App* sub : {clockShow, clockSync}) {
+    sub->add_option("--offset", offsetHours,
+                    "hours added to device times (default: the zone's standard offset)");
+  }
+
+  LogFetchOptions fetch;
+  bool yes = false;
+  std::string formatName = "text";
+  CLI::App* log = app.add_subcommand("log", "the unit's event log");
+  log->require_subcommand(1);
+  CLI::App* logCount = log->add_subcommand("count", "how many records the unit holds");
+  CLI::App* logFetch = log->add_subcommand("fetch", "fetch and save the log");
+  logFetch->add_option("-o,--output", fetch.output,
+                       "file or - (default standard output); a folder with several units");
+  logFetch->add_option("--format", formatName, "text (the window's file), csv or jsonl")
+      ->check(CLI::IsMember({"text", "csv", "jsonl"}));
+  logFetch->add_flag("--delete-after", fetch.deleteAfter,
+                     "delete the unit's log once the file is complete and on the disk");
+  logFetch->add_option("--offset", fetch.offsetHours,
+                       "hours added to record times (default: the zone's standard offset)");
+  CLI::App* logDelete = log->add_subcommand("delete", "delete the unit's log");
+  logDelete->add_flag("-y,--yes", yes, "do not ask");
+
+  CLI::App* buzzer = app.add_subcommand("buzzer", "sound the buzzer for one second");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version end with 0; every other parse error is a usage error.
+    const int status = app.exit(e);
+    return status == 0 ? kExitOk : kExitUsage;
+  }
+
+  std::string error;
+  if (!common.hostsFile.empty() && !LoadHostsFile(&common, &error)) {
+    std::fprintf(stderr, "vantrel-cli: %s\n", error.c_str());
+    return kExitLocalFile;
+  }
+  if (common.addresses.empty()) {
+    std::fprintf(stderr, "vantrel-cli: give a unit's address with -a or --hosts\n");
+    return kExitUsage;
+  }
+  const bool several = common.addresses.size() > 1;
+  fetch.format = formatName == "csv"     ? LogFormat::kCsv
+                 : formatName == "jsonl" ? LogFormat::kJsonLines
+                                         : LogFormat::kText;
+  if (several && ((exportCommand->parsed() && exportOutput.empty()) ||
+                  (logFetch->parsed() && IsStandardOutput(fetch.output)))) {
+    std::fprintf(stderr, "vantrel-cli: with several units, -o names a folder for their files\n");
+    return kExitUsage;
+  }
+  if (logFetch->parsed() && fetch.deleteAfter && IsStandardOutput(fetch.output)) {
+    std::fprintf(stderr,
+                 "vantrel-cli: --delete-after needs -o FILE (standard output cannot be synced)\n");
+    return kExitUsage;
+  }
+
+  if (!vantrel::platform::StartSocketLibrary()) {
+    std::fprintf(stderr, "vantrel-cli: the socket library cannot be started\n");
+    return kExitFailureBase + 1;
+  }
+  if (show->parsed())
+    return RunShow(common);
+  if (exportCommand->parsed())
+    return RunExport(common, exportOutput);
+  if (import->parsed())
+    return RunImport(common, importFile, write);
+  if (set->parsed())
+    return RunSet(common, assignments, write);
+  if (clockShow->parsed())
+    return RunClockShow(common, offsetHours);
+  if (clockSync->parsed())
+    return RunClockSync(common, offsetHours);
+  if (logCount->parsed())
+    return RunLogCount(common);
+  if (logFetch->parsed())
+    return RunLogFetch(common, fetch);
+  if (logDelete->parsed())
+    return RunLogDelete(common, yes);
+  if (buzzer->parsed())
+    return RunBuzzer(common);
+  return kExitUsage;
+}

@@ -1,0 +1,48 @@
+// Running one command on many units: a pool of workers, each unit's outcome
+// printed whole as it ends, tagged with its address, and one exit status.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_link.h"
+#include "cli/settings_document.h"
+
+namespace vantrel::cli {
+
+struct CommonOptions {
+  std::vector<std::string> addresses;  // -a, then the --hosts file's lines
+  std::string hostsFile;
+  int jobs = 4;
+  bool json = false;   // one JSON line per unit
+  bool quiet = false;  // no progress line, no notes
+};
+
+// What one unit's run produced.
+struct UnitResult {
+  int status = 0;
+  std::string out;             // lines for stdout
+  std::string err;             // lines for stderr (failures, notes)
+  Json json = Json::object();  // the unit's fields for --json
+};
+
+// Fills the result for a failure the link reported: the window's display
+// text with its numbers, a plain explanation, and the exit status.
+void ReportFailure(const LinkFailure& failure, UnitResult* result);
+// A failure of this tool's own (refused input, a file): status and text.
+void ReportProblem(int status, const std::string& text, UnitResult* result);
+
+// Reads the --hosts file into options->addresses (one address a line,
+// blanks trimmed, # starts a comment). False with *error.
+bool LoadHostsFile(CommonOptions* options, std::string* error);
+
+// Runs `work` for every address on options.jobs workers and prints each
+// result as it ends: with several units every line is tagged "ADDRESS: ";
+// with --json one line per unit {"address", "ok", "status", fields...}.
+// Returns the unit's status for one unit; for several, 0 when every unit
+// succeeded, else kExitSomeUnitsFailed.
+int RunOnUnits(const CommonOptions& options,
+               const std::function<UnitResult(const std::string& address)>& work);
+
+}  // namespace vantrel::cli

@@ -1,0 +1,18 @@
+// Making a written file durable, and putting it in place of another in one
+// step, so a reader never sees half a file and a crash never loses both.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace vantrel::platform {
+
+// Flushes the stream's buffer and asks the OS to put the file's data on the
+// disk. False when either step fails.
+bool SyncFile(std::FILE* file);
+
+// Renames `from` to `to`, replacing a file that is there, then makes the
+// rename itself durable. False when the rename fails (`from` is then left).
+bool ReplaceFile(const std::string& from, const std::string& to);
+
+}  // namespace vantrel::platform

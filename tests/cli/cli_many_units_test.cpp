@@ -1,0 +1,77 @@
+// vantrel-cli on twenty simulated units at once, one of them dead.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_process.h"
+#include "devsim_runner.h"
+
+namespace vantrel::testing {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+TEST(CliManyUnits, TwentyUnitsWithEightWorkersOneDead) {
+  constexpr int kUnits = 20;
+  const std::string dead = "127.0.13.120";
+  std::vector<std::unique_ptr<DevsimRunner>> devices;
+  std::vector<std::string> args;
+  std::map<std::string, int> records;  // each live unit holds its own count
+  for (int i = 1; i <= kUnits; ++i) {
+    const std::string address = "127.0.13." + std::to_string(100 + i);
+    if (address != dead) {
+      devices.push_back(std::make_unique<DevsimRunner>());
+      ASSERT_TRUE(devices.back()->Start(address, {"--log-records", std::to_string(i)}))
+          << devices.back()->failure();
+      records[address] = i;
+    }
+  }
+  const std::string hosts = MakeTempFolder("many") + "/hosts";
+  std::string hostsText = "# the site's units\n";
+  for (int i = 1; i <= kUnits; ++i) {
+    hostsText += "127.0.13." + std::to_string(100 + i) + (i % 2 ? "  # odd\n" : "\n");
+  }
+  WriteFileBytes(hosts, hostsText + "\n");
+
+  const CliRun run = RunCli({"--hosts", hosts, "-j", "8", "--json", "log", "count"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::istringstream lines(run.out);
+  std::string line;
+  std::map<std::string, Json> byAddress;
+  while (std::getline(lines, line)) {
+    const Json unit = Json::parse(line, nullptr, false);
+    ASSERT_FALSE(unit.is_discarded()) << line;
+    EXPECT_TRUE(byAddress.emplace(unit["address"].get<std::string>(), unit).second) << line;
+  }
+  ASSERT_EQ(byAddress.size(), static_cast<std::size_t>(kUnits)) << run.out;
+  for (const auto& [address, count] : records) {
+    EXPECT_EQ(byAddress[address]["ok"], true) << address;
+    EXPECT_EQ(byAddress[address]["logCount"], count) << address;
+  }
+  EXPECT_EQ(byAddress[dead]["ok"], false);
+  EXPECT_EQ(byAddress[dead]["status"], 13);
+  EXPECT_EQ(byAddress[dead]["error"]["display"], "接続エラー : 3: 10061");
+  EXPECT_NE(run.err.find(dead + ": 接続エラー : 3: 10061"), std::string::npos) << run.err;
+
+  // Log collection into one file per unit.
+  const std::string folder = MakeTempFolder("many-logs");
+  const CliRun fetch = RunCli({"--hosts", hosts, "-j", "8", "log", "fetch", "-o", folder});
+  EXPECT_EQ(fetch.status, 1) << fetch.err;
+  for (const auto& [address, count] : records) {
+    const std::string bytes = ReadFileBytes(folder + "/" + address + ".txt");
+    int linesInFile = 0;
+    for (char c : bytes) {
+      linesInFile += c == '\n';
+    }
+    EXPECT_EQ(linesInFile, count) << address;
+  }
+}
+
+}  // namespace
+}  // namespace vantrel::testing

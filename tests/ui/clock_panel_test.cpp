@@ -1,0 +1,328 @@
+// The clock panel on the real window: the two running displays driven by an
+// injected calendar time and tick count, the offset edit, and the device
+// clock's setting against a scripted peer and the simulated device.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devsim_runner.h"
+#include "scoped_time_zone.h"
+#include "scripted_peer.h"
+#include "test_addresses.h"
+#include "ui/clock_panel.h"
+#include "ui/control_ids.h"
+#include "window_fixture.h"
+
+namespace vantrel::ui {
+namespace {
+
+using testing::WindowSetup;
+using testing::WindowUnderTest;
+using vantrel::testing::ScopedTimeZone;
+
+// 2026/12/16 00:00:00 UTC.
+constexpr std::int64_t kNow = 1797379200;
+
+// A time and a tick count that the test moves by hand.
+struct Clocks {
+  std::int64_t now = kNow;
+  std::uint32_t tick = 0;
+
+  WindowSetup Setup() {
+    WindowSetup setup;
+    setup.now = [this] { return now; };
+    setup.tickCount = [this] { return tick; };
+    return setup;
+  }
+};
+
+// One reply that serves both requests of a connect: read as GETPARAM it is
+// the pairs (TIME, 100), (MODEL, 24) and (NTP1, ...), the unknown TIME key
+// changing nothing; read as the answer to TIME its second line is 100, the
+// device time 2000/01/01 00:01:40.
+vantrel::testing::PeerScript DeviceAtTime100() {
+  return vantrel::testing::Chunks(
+      {"TIME\r\n100\r\nMODEL\r\n24\r\nNTP1\r\nntp.example\r\nEND\r\n\r\n"});
+}
+
+// Gives the edit the text and takes the keyboard focus away from it to the
+// connect button, as the operator's Tab would. The edit shows only while
+// connected to a device with a clock.
+void Activate(WindowUnderTest& fixture) {
+  fixture.window().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window()));
+}
+
+void LeaveOffsetWith(WindowUnderTest& fixture, const std::string& text) {
+  auto* edit = fixture.Get<QLineEdit>(id::kOffset);
+  Activate(fixture);
+  edit->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(edit->hasFocus());
+  edit->setText(QString::fromStdString(text));
+  fixture.window().Control(id::kConnect)->setFocus(Qt::TabFocusReason);
+}
+
+void Tick(WindowUnderTest& fixture) {
+  fixture.window().OnTimer(kClockTimer);
+}
+
+TEST(ClockPanel, TheTimerStartedWithTheWindowDrawsThePcClock) {
+  ScopedTimeZone zone("Asia/Tokyo");
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  EXPECT_EQ(fixture.Text(id::kPcClock), "");  // from the first tick on
+  EXPECT_TRUE(
+      testing::WaitFor([&] { return fixture.Text(id::kPcClock) == "2026/12/16 09:00:00"; }, 3000));
+}
+
+TEST(ClockPanel, WithoutAReadingOnlyThePcClockRuns) {
+  ScopedTimeZone zone("Asia/Tokyo");
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  Tick(fixture);
+  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:00:00");
+  EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
+  clocks.now += 61;
+  Tick(fixture);
+  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:01:01");
+  EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
+  // Another timer's tick draws nothing.
+  clocks.now += 1;
+  fixture.window().OnTimer(kClockTimer + 1);
+  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:01:01");
+}
+
+struct ElapsedCase {
+  const char* name;
+  int slot;  // from kClockElapsedFirst
+  std::uint32_t tickAtRead;
+  std::uint32_t tickNow;
+  const char* deviceText;
+};
+
+class ClockPanelElapsed : public ::testing::TestWithParam<ElapsedCase> {};
+
+// The device clock runs on from its reading, rounded to the nearest second,
+// halves up, in unsigned 32-bit arithmetic across the counter's wrap.
+TEST_P(ClockPanelElapsed, DeviceClockRunsOnFromItsReading) {
+  const ElapsedCase& c = GetParam();
+  ScopedTimeZone zone("UTC");
+  const std::string address =
+      TestAddress(static_cast<TestAddressSlot>(kClockElapsedFirst + c.slot));
+  vantrel::testing::ScriptedPeer peer(address, DeviceAtTime100());
+  Clocks clocks;
+  clocks.tick = c.tickAtRead;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  ASSERT_TRUE(fixture.window().IsConnected());
+  ASSERT_EQ(fixture.window().DeviceClockReading().timeBase, 100u);
+  ASSERT_EQ(fixture.window().DeviceClockReading().tickAtRead, c.tickAtRead);
+
+  clocks.tick = c.tickNow;
+  Tick(fixture);
+  EXPECT_EQ(fixture.Text(id::kDeviceClock), c.deviceText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ticks, ClockPanelElapsed,
+    ::testing::Values(ElapsedCase{"AtTheReading", 0, 5000, 5000, "2000/01/01 00:01:40"},
+                      ElapsedCase{"Ms499", 1, 5000, 5499, "2000/01/01 00:01:40"},
+                      ElapsedCase{"Ms500", 2, 5000, 5500, "2000/01/01 00:01:41"},
+                      ElapsedCase{"Ms1499", 3, 5000, 6499, "2000/01/01 00:01:41"},
+                      ElapsedCase{"Ms1500", 4, 5000, 6500, "2000/01/01 00:01:42"},
+                      // Read 256 ms before the wrap, 2600 ms later the counter reads 2344.
+                      ElapsedCase{"AcrossTheWrap", 5, 0xFFFFFF00u, 2344, "2000/01/01 00:01:43"}),
+    [](const ::testing::TestParamInfo<ElapsedCase>& info) { return info.param.name; });
+
+struct OffsetCase {
+  const char* name;
+  int slot;  // from kClockOffsetFirst
+  const char* typed;
+  int offsetHours;
+  const char* shown;
+};
+
+class ClockPanelOffset : public ::testing::TestWithParam<OffsetCase> {};
+
+TEST_P(ClockPanelOffset, LeavingTheEditReadsAndRewritesIt) {
+  const OffsetCase& c = GetParam();
+  ScopedTimeZone zone("UTC");
+  const std::string address = TestAddress(static_cast<TestAddressSlot>(kClockOffsetFirst + c.slot));
+  vantrel::testing::ScriptedPeer peer(address, DeviceAtTime100());
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  LeaveOffsetWith(fixture, c.typed);
+  EXPECT_EQ(fixture.window().OffsetHours(), c.offsetHours);
+  EXPECT_EQ(fixture.Text(id::kOffset), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ClockPanelOffset,
+                         ::testing::Values(OffsetCase{"Empty", 0, "", 0, "+0"},
+                                           OffsetCase{"Nine", 1, "9", 9, "+9"},
+                                           OffsetCase{"LeadingZeros", 2, "0009", 9, "+9"},
+                                           OffsetCase{"Negative", 3, "-5", -5, "-5"},
+                                           OffsetCase{"PlusSign", 4, "+12", 12, "+12"},
+                                           OffsetCase{"TrailingLetters", 5, " 7h", 7, "+7"}),
+                         [](const ::testing::TestParamInfo<OffsetCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
+  ScopedTimeZone zone("UTC");
+  vantrel::testing::ScriptedPeer peer(TestAddress(kClockTyped), DeviceAtTime100());
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTyped)));
+  auto* edit = fixture.Get<QLineEdit>(id::kOffset);
+  Activate(fixture);
+  edit->setFocus(Qt::TabFocusReason);
+  edit->selectAll();
+  QTest::keyClicks(edit, "3");
+  EXPECT_EQ(fixture.window().OffsetHours(), 0);  // not read while typing
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(fixture.window().OffsetHours(), 3);
+  EXPECT_EQ(fixture.Text(id::kOffset), "+3");
+}
+
+TEST(ClockPanel, OffsetMovesTheDeviceClockAtTheNextTickButNotThePcClock) {
+  ScopedTimeZone zone("UTC");
+  vantrel::testing::ScriptedPeer peer(TestAddress(kClockOffsetMoves), DeviceAtTime100());
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockOffsetMoves)));
+  LeaveOffsetWith(fixture, "9");
+  Tick(fixture);
+  EXPECT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 09:01:40");
+  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 00:00:00");
+
+  LeaveOffsetWith(fixture, "+0");
+  EXPECT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 09:01:40");  // until the next tick
+  Tick(fixture);
+  EXPECT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 00:01:40");
+  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 00:00:00");
+}
+
+TEST(ClockPanel, DisconnectEmptiesTheDeviceClockFromTheNextTick) {
+  ScopedTimeZone zone("UTC");
+  vantrel::testing::ScriptedPeer peer(TestAddress(kClockDisconnect), DeviceAtTime100());
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockDisconnect)));
+  Tick(fixture);
+  ASSERT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 00:01:40");
+  fixture.ClickConnect();  // 切断
+  ASSERT_FALSE(fixture.window().IsConnected());
+  Tick(fixture);
+  EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
+  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 00:00:00");
+}
+
+// Sets the simulated device's clock from the injected PC time with an offset
+// other than the zone's, then shows the clock read back.
+TEST(ClockPanel, SyncSendsThePcTimeLessTheOffsetAndReadsTheClockBack) {
+  ScopedTimeZone zone("Asia/Tokyo");
+  const std::string address = TestAddress(kClockSync);
+  vantrel::testing::DevsimRunner device;
+  ASSERT_TRUE(device.StartRecorded(address, {"--clock", "0"})) << device.failure();
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_EQ(fixture.Text(id::kOffset), "+9");
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  ASSERT_TRUE(fixture.Visible(id::kSyncClock));
+  LeaveOffsetWith(fixture, "3");
+
+  QTest::mouseClick(fixture.Get<QPushButton>(id::kSyncClock), Qt::LeftButton);
+
+  // 09:00 in Tokyo less three hours.
+  std::vector<vantrel::testing::ReceivedRequest> received = device.Received();
+  ASSERT_GE(received.size(), 3u);  // GETPARAM, TIME, the datagram, TIME
+  using Kind = vantrel::testing::ReceivedRequest::Kind;
+  std::vector<std::string> datagrams;
+  for (const auto& entry : received) {
+    if (entry.kind == Kind::kUdp) {
+      datagrams.push_back(entry.bytes);
+    }
+  }
+  EXPECT_EQ(datagrams, (std::vector<std::string>{"KVTM20261216060000"}));
+  EXPECT_EQ(received.back().kind, Kind::kTcp);
+  EXPECT_EQ(received.back().bytes, "TIME\r\nEND\r\n\r\n");
+  EXPECT_TRUE(fixture.messages().shown.empty());
+
+  // The device now runs from 06:00:00 (plus the moment the read took); shown
+  // with the offset of three hours it is the PC's 09:00.
+  Tick(fixture);
+  std::string shown = fixture.Text(id::kDeviceClock);
+  EXPECT_TRUE(shown == "2026/12/16 09:00:00" || shown == "2026/12/16 09:00:01") << shown;
+}
+
+TEST(ClockPanel, UnresolvableAddressLeavesATraceLineAndTheOldReading) {
+  ScopedTimeZone zone("UTC");
+  vantrel::testing::ScriptedPeer peer(TestAddress(kClockSyncUnresolvable), DeviceAtTime100());
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockSyncUnresolvable)));
+  const int connections = peer.Connections();
+  fixture.window().Link()->SetDeviceAddress("no-such-unit.invalid");
+
+  QTest::mouseClick(fixture.Get<QPushButton>(id::kSyncClock), Qt::LeftButton);
+
+  std::string trace = fixture.window().Link()->Trace().Text();
+  const std::string line = "アドレス解決失敗\r\n";
+  ASSERT_GE(trace.size(), line.size());
+  EXPECT_EQ(trace.substr(trace.size() - line.size()), line);
+  EXPECT_TRUE(fixture.messages().shown.empty());
+  EXPECT_EQ(peer.Connections(), connections);  // no read followed
+  EXPECT_EQ(fixture.window().DeviceClockReading().timeBase, 100u);
+  clocks.tick += 2000;
+  Tick(fixture);
+  EXPECT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 00:01:42");
+}
+
+TEST(ClockPanel, ReadFailureAfterTheDatagramShowsTheFailureAndEmptiesTheDisplay) {
+  ScopedTimeZone zone("UTC");
+  const std::string address = TestAddress(kClockSyncReadFails);
+  vantrel::testing::DevsimRunner device;
+  // Answers the connect, then keeps silent on TIME.
+  ASSERT_TRUE(device.StartRecorded(
+      address, {"--groups", "buzzer,ping,ntp", "--fault", "silent", "--fault-on", "TIME"}))
+      << device.failure();
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  ASSERT_TRUE(fixture.window().IsConnected());
+  // The connect's own read of the clock fails the same way.
+  ASSERT_TRUE(testing::WaitFor([&] { return !fixture.messages().shown.empty(); }));
+  fixture.messages().shown.clear();
+
+  QTest::mouseClick(fixture.Get<QPushButton>(id::kSyncClock), Qt::LeftButton);
+  ASSERT_TRUE(testing::WaitFor([&] { return !fixture.messages().shown.empty(); }));
+
+  EXPECT_EQ(fixture.messages().Texts(), (std::vector<std::string>{"通信エラー : 10060"}));
+  EXPECT_EQ(fixture.window().DeviceClockReading().timeBase, 0u);
+  Tick(fixture);
+  EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
+  int datagrams = 0;
+  for (const auto& entry : device.Received()) {
+    datagrams += entry.kind == vantrel::testing::ReceivedRequest::Kind::kUdp ? 1 : 0;
+  }
+  EXPECT_EQ(datagrams, 1);
+}
+
+}  // namespace
+}  // namespace vantrel::ui
