@@ -23,6 +23,9 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
 
   QApplication application(qtArgc, qtArgv);
+  // The desktop entry that stands for the window (data/org.vantrel.Vantrel.desktop):
+  // the desktop finds its name and icon through it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.vantrel.Vantrel"));
   if (!platform::StartSocketLibrary()) {
     return 0;
   }

@@ -126,7 +126,7 @@ TEST(DevsimFaultOn, LimitsSilenceToTimeWhileOtherConnectionsAreServed) {
 }
 
 TEST(DevsimFaultOn, LimitsTheTrickleToTime) {
-  const char* address = "127.0.0.180";
+  const char* address = "127.0.18.10";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--fault-on", "TIME", "--trickle", "20"})) << device.failure();
 

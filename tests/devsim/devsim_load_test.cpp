@@ -118,7 +118,7 @@ std::string Ms(Clock::duration d) {
 // --- time-outs ---
 
 TEST(DevsimIdleTimeout, ClosesAConnectionThatSendsNothingOrStopsHalfway) {
-  const char* address = "127.0.0.181";
+  const char* address = "127.0.18.11";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--idle-timeout", "300"})) << device.failure();
 
@@ -145,7 +145,7 @@ TEST(DevsimIdleTimeout, ClosesAConnectionThatSendsNothingOrStopsHalfway) {
 }
 
 TEST(DevsimIdleTimeout, EndsASilentReply) {
-  const char* address = "127.0.0.182";
+  const char* address = "127.0.18.12";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--fault", "silent", "--idle-timeout", "300"}))
       << device.failure();
@@ -158,7 +158,7 @@ TEST(DevsimIdleTimeout, EndsASilentReply) {
 }
 
 TEST(DevsimSendTimeout, ClosesAConnectionWhosePeerReadsNothing) {
-  const char* address = "127.0.0.183";
+  const char* address = "127.0.18.13";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "1000000", "--send-timeout", "300"}))
       << device.failure();
@@ -178,7 +178,7 @@ TEST(DevsimSendTimeout, ClosesAConnectionWhosePeerReadsNothing) {
 // --- the connection limit ---
 
 TEST(DevsimConnectionLimit, FurtherConnectionsWaitUntilOneEnds) {
-  const char* address = "127.0.0.184";
+  const char* address = "127.0.18.14";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--max-connections", "2"})) << device.failure();
   auto idle = Connect(address, 2);
@@ -201,7 +201,7 @@ TEST(DevsimConnectionLimit, FurtherConnectionsWaitUntilOneEnds) {
 // --- requests read once ---
 
 TEST(DevsimRequest, ARequestSplitAnywhereIsReadWhole) {
-  const char* address = "127.0.0.185";
+  const char* address = "127.0.18.15";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
 
@@ -233,7 +233,7 @@ TEST(DevsimLoad, ServesGetparamPromptlyWhileHundredsOfClientsHang) {
     GTEST_SKIP()
         << "ThreadSanitizer slows the simulator's hundreds of threads past any load figure";
   }
-  const char* address = "127.0.0.186";
+  const char* address = "127.0.18.16";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "1000000"})) << device.failure();
 
@@ -307,7 +307,7 @@ TEST(DevsimLoad, RequestsAtTheSizeCapAreReadOnce) {
     GTEST_SKIP()
         << "ThreadSanitizer slows the simulator's hundreds of threads past any load figure";
   }
-  const char* address = "127.0.0.187";
+  const char* address = "127.0.18.17";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
   const ProcessFigures before = ReadFigures(device.pid());
@@ -360,7 +360,7 @@ TEST(DevsimLoad, RequestsAtTheSizeCapAreReadOnce) {
 // With few descriptors, accepts fail: the device rests and tries again, says
 // so once, and serves the waiting connections when descriptors come free.
 TEST(DevsimLimits, NoCrashWhenDescriptorsRunOut) {
-  const char* address = "127.0.0.188";
+  const char* address = "127.0.18.18";
   DevsimRunner device(VANTREL_DEVSIM_PATH, {"prlimit", "--nofile=32", "--"});
   ASSERT_TRUE(device.Start(address)) << device.failure();
 
@@ -414,7 +414,7 @@ TEST(DevsimLimits, NoCrashWhenThreadsRunOut) {
   // The simulator runs as nobody, with room for its own thread and four more.
   constexpr uid_t kNobody = 65534;
   const std::string limit = std::to_string(TasksOfUser(kNobody) + 5);
-  const char* address = "127.0.0.189";
+  const char* address = "127.0.18.19";
   DevsimRunner device(VANTREL_DEVSIM_PATH,
                       {"prlimit", "--nproc=" + limit, "--", "setpriv", "--reuid=65534",
                        "--regid=65534", "--clear-groups", "--"});
