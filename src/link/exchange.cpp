@@ -53,7 +53,8 @@ class ReplyClock {
 };
 
 ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::SocketHandle s,
-                      std::string* reply, const ReplyClock& clock) {
+                      std::string* reply, const ReplyClock& clock,
+                      const ReceivedPieceObserver& onPiece) {
   ReplyAssembler assembler(reply);
   char buffer[kExchangeChunk + 1];
   for (;;) {
@@ -71,6 +72,9 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
       return ReadOutcome::kComplete;  // the device closed: the reply is complete
     }
     buffer[n] = '\0';
+    if (onPiece) {
+      onPiece(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
     if (assembler.TakeChunk(buffer, static_cast<std::size_t>(n))) {
       return ReadOutcome::kComplete;
     }
@@ -83,7 +87,8 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 }  // namespace
 
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply, ReplyTimeLimit limit) {
+                             std::string* reply, ReplyTimeLimit limit,
+                             const ReceivedPieceObserver& onPiece) {
   CurrentSocket& record = context.SocketRecord();
   int error = 0;
   platform::SocketHandle s = platform::CreateTcpSocket(&error);
@@ -114,7 +119,7 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
   SendWhole(s, request);
   ReplyClock clock(limit);  // from the request written
 
-  switch (ReadReply(context, ticket, s, reply, clock)) {
+  switch (ReadReply(context, ticket, s, reply, clock, onPiece)) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kTooLarge:

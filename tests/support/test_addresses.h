@@ -73,6 +73,21 @@ enum TestAddressSlot : int {
   kClockElapsedFirst = 2 * 256 + 10,  // to 19
   kClockOffsetFirst = 2 * 256 + 20,   // to 29
 
+  // The log panel: 127.0.3.x.
+  kLogCountZero = 3 * 256 + 1,
+  kLogFetchAndSave = 3 * 256 + 2,
+  kLogReplyCases = 3 * 256 + 3,
+  kLogSaveCancelled = 3 * 256 + 4,
+  kLogDelete = 3 * 256 + 5,
+  kLogFetchFails = 3 * 256 + 6,
+  kLogSaveTargetUnwritable = 3 * 256 + 7,
+  kLogSaveFailsPartWay = 3 * 256 + 8,
+  kLogDeleteFails = 3 * 256 + 9,
+  kLogOneFetchAtATime = 3 * 256 + 10,
+  kLogDisconnectDuringFetch = 3 * 256 + 11,
+  kLogFetchProgress = 3 * 256 + 12,
+  kLogOffsetAtSaving = 3 * 256 + 13,
+
   // Robustness: 127.0.18.x.
   kTricklingClock = 18 * 256 + 1,
   kQtOptionsIgnored = 18 * 256 + 2,

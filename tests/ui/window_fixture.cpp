@@ -51,6 +51,7 @@ WindowUnderTest::WindowUnderTest(WindowSetup setup)
   }
   environment.tickCount = setup.tickCount;
   environment.now = setup.now;
+  environment.saveFiles = setup.saveFiles;
   environment.arguments = setup.arguments;
   window_ = std::make_unique<CVantrelDlg>(std::move(environment));
   QObject::connect(window_.get(), &CVantrelDlg::ConnectFinished, [this](bool) { ++finished_; });
