@@ -120,7 +120,8 @@ double BareLoopSeconds(const std::string& address, std::size_t replySize) {
 double ExchangeSeconds(QuietContext& context, std::size_t replySize) {
   auto start = std::chrono::steady_clock::now();
   std::string reply;
-  std::int32_t result = vantrel::link::ExchangeCommand(context, 0, kRequest, &reply);
+  std::int32_t result = vantrel::link::ExchangeCommand(context, 0, kRequest, &reply,
+                                                       vantrel::link::ReplyTimeLimit::kEachReceive);
   double seconds = Since(start);
   if (result != 0 || reply.size() != replySize - 5) {
     std::fprintf(stderr, "exchange failed (%d, %zu bytes)\n", result, reply.size());

@@ -116,9 +116,11 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
   if (progress != nullptr) {
     onPiece = [progress](std::string_view piece) { progress->Take(piece); };
   }
+  // A large log legitimately takes longer than one receive time-out.
   std::size_t endLinesFrom = 0;
-  const bool received = ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount),
-                                        &logText, onPiece, &endLinesFrom) == 0;
+  const bool received =
+      ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText,
+                      ReplyTimeLimit::kEachReceive, onPiece, &endLinesFrom) == 0;
   if (received) {
     // Cut here, where the exchange tells where an END line can stand, so
     // that nobody searches the whole text again.
@@ -132,7 +134,8 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
 }
 
 bool DeleteDeviceLog(LinkContext& context) {
-  return ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr) == 0;
+  return ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr, ReplyTimeLimit::kWholeReply) ==
+         0;
 }
 
 void CutLogText(std::string& logText, std::size_t endLinesFrom) {
