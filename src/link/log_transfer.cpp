@@ -105,7 +105,7 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
   // It starts with room for every record asked for at a usual line length (no
   // more than the exchange ever collects), so a large log is not copied again
   // and again while it grows. Only the pages the reply touches cost memory.
-  // Longer lines simply grow it further, with the same large-page hint.
+  // Longer lines simply grow it further (ReplyAssembler::TakeChunk).
   std::string logText;
   if (logCount > 0) {
     const std::size_t records = std::min<std::size_t>(static_cast<std::size_t>(logCount),
@@ -186,9 +186,9 @@ std::string_view Between(const char* first, const char* last) {
   return std::string_view(first, static_cast<std::size_t>(last - first));
 }
 
-// model::TrimBlanks, without the call for a text whose ends are no blanks
-// (every blank byte is at most a space; so is a text's end byte that only
-// the call can judge).
+// model::TrimBlanks, called only when an end byte could be a blank: every
+// blank byte is at most a space, so a text with both ends above it has
+// nothing to trim.
 std::string_view Trimmed(std::string_view text) {
   const bool plainEnds = !text.empty() && static_cast<unsigned char>(text.front()) > ' ' &&
                          static_cast<unsigned char>(text.back()) > ' ';
