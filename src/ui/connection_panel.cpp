@@ -140,14 +140,23 @@ void ConnectionPanel::OnExchangeFailed(ExchangeFailed& message) {
   window_.MessageBox(link::ExchangeFailureText(message.code, message.detail));
 }
 
-void ConnectionPanel::ApplyConnectionLayout() {
-  // The groups in the order the disconnected layout hides them; the
-  // connected layout shows them capability by capability.
-  const LayoutGroup groups[] = {
+std::array<LayoutGroup, 5> ConnectionPanel::LayoutGroups() {
+  return {
       window_.Clock().ClockLayout(),   window_.Settings().BuzzerLayout(),
       window_.Settings().PingLayout(), window_.Log().LogLayout(),
       window_.Settings().NtpLayout(),
   };
+}
+
+void ConnectionPanel::CreateLayoutPanes() {
+  for (const LayoutGroup& group : LayoutGroups()) {
+    CreateLayoutPane(window_, group);
+  }
+}
+
+void ConnectionPanel::ApplyConnectionLayout() {
+  // The connected layout shows the groups capability by capability.
+  const std::array<LayoutGroup, 5> groups = LayoutGroups();
   const bool connected = state_.isConnected;
   window_.EnableControl(id::kConnect, true);
   window_.SetControlText(id::kConnect, connected ? "切断" : "接続");

@@ -14,9 +14,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -190,7 +193,13 @@ void CDialogWindow::FitToText(const CreatedControl& control) {
       rect.adjust(0, -(extra / 2), 0, extra - extra / 2);
     }
   }
+  if (rect == control.widget->geometry()) {
+    return;
+  }
   control.widget->setGeometry(rect);
+  if (control.pane >= 0) {
+    UpdatePaneMask(control.pane);
+  }
 }
 
 QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
@@ -283,6 +292,55 @@ void CDialogWindow::ShowControl(int id, bool show) {
   if (QWidget* widget = Control(id)) {
     widget->setVisible(show);
   }
+}
+
+int CDialogWindow::CreatePane(std::span<const int> ids) {
+  auto* pane = new QWidget(this);
+  pane->setGeometry(rect());
+  const int number = static_cast<int>(panes_.size());
+  panes_.push_back(pane);
+  // In table order, so that a group box stays under the controls it frames.
+  // The window stays the same, and with it the focus chain (the tab order).
+  for (CreatedControl& control : controls_) {
+    if (control.row.id == kNoId || std::find(ids.begin(), ids.end(), control.row.id) == ids.end()) {
+      continue;
+    }
+    const bool hidden = control.widget->isHidden();
+    control.widget->setParent(pane);
+    control.widget->setVisible(!hidden);
+    control.pane = number;
+  }
+  UpdatePaneMask(number);
+  pane->show();
+  return number;
+}
+
+int CDialogWindow::PaneOf(int id) const {
+  auto found = byId_.find(id);
+  return found == byId_.end() ? -1 : controls_[found->second].pane;
+}
+
+void CDialogWindow::ShowPane(int pane, bool show) {
+  if (pane >= 0 && pane < static_cast<int>(panes_.size())) {
+    panes_[pane]->setVisible(show);
+  }
+}
+
+void CDialogWindow::UpdatePaneMask(int pane) {
+  QRegion region;
+  for (const CreatedControl& control : controls_) {
+    if (control.pane == pane) {
+      region += control.widget->geometry();
+    }
+  }
+  panes_[pane]->setMask(region);
+}
+
+void CDialogWindow::resizeEvent(QResizeEvent* event) {
+  for (QWidget* pane : panes_) {
+    pane->setGeometry(QRect(QPoint(0, 0), event->size()));
+  }
+  QDialog::resizeEvent(event);
 }
 
 void CDialogWindow::EnableControl(int id, bool enable) {
@@ -419,19 +477,24 @@ int CDialogWindow::ListEntryData(int id, int index) const {
 
 void CDialogWindow::SetTimer(int timerId, int periodMs) {
   KillTimer(timerId);
-  qtTimerOf_[timerId] = startTimer(periodMs, Qt::PreciseTimer);
+  timers_[timerId] = {startTimer(periodMs, Qt::PreciseTimer), periodMs};
 }
 
 void CDialogWindow::KillTimer(int timerId) {
-  auto found = qtTimerOf_.find(timerId);
-  if (found != qtTimerOf_.end()) {
-    killTimer(found->second);
-    qtTimerOf_.erase(found);
+  auto found = timers_.find(timerId);
+  if (found != timers_.end()) {
+    killTimer(found->second.qtTimer);
+    timers_.erase(found);
   }
 }
 
 bool CDialogWindow::HasTimer(int timerId) const {
-  return qtTimerOf_.count(timerId) != 0;
+  return timers_.count(timerId) != 0;
+}
+
+int CDialogWindow::TimerPeriod(int timerId) const {
+  auto found = timers_.find(timerId);
+  return found == timers_.end() ? -1 : found->second.periodMs;
 }
 
 MessageAnswer CDialogWindow::MessageBox(const std::string& text, MessageButtons buttons) {
@@ -520,8 +583,8 @@ void CDialogWindow::customEvent(QEvent* event) {
 }
 
 void CDialogWindow::timerEvent(QTimerEvent* event) {
-  for (const auto& [timerId, qtTimer] : qtTimerOf_) {
-    if (qtTimer == event->timerId()) {
+  for (const auto& [timerId, timer] : timers_) {
+    if (timer.qtTimer == event->timerId()) {
       OnTimer(timerId);
       return;
     }
