@@ -72,10 +72,12 @@ double LinkConnectMs(const std::string& address) {
   const double start = NowMs();
   link::ConnectWorker(context, vantrel::model::MakeParamApplier(block, newOldState), newOldState);
   const bool connected = context.lastMessage == link::WM_LINK_CONNECTED;
+  const double mid = NowMs();
   if (connected && (block.capabilities & vantrel::model::CAP_NTP)) {
     link::ReadDeviceClock(context, clock);
   }
   const double elapsed = NowMs() - start;
+  if (std::getenv("WP_DEBUG")) std::printf("  getparam %.3f time %.3f\n", mid - start, NowMs() - mid);
   return connected && clock.timeBase != 0 ? elapsed : -1;
 }
 
@@ -90,31 +92,36 @@ class CountingPresenter : public ui::MessagePresenter {
   int shown = 0;
 };
 
-// A click on "接続" until the connect's result is handled; milliseconds, or
-// -1 when it did not connect. Then a click on "切断", not timed.
+// A click on "接続" until the connect's result is handled; milliseconds from
+// the click (the button's release, as the button reports it before its click
+// goes to the window), or -1 when it did not connect. Then a click on
+// "切断", not timed.
 double WindowConnectMs(ui::CVantrelDlg& window) {
   auto* button = window.ControlAs<QPushButton>(ui::id::kConnect);
   QEventLoop loop;
+  double start = -1;
   double finished = -1;
   bool connected = false;
+  QMetaObject::Connection released =
+      QObject::connect(button, &QPushButton::released, [&] { start = NowMs(); });
   QMetaObject::Connection watch =
       QObject::connect(&window, &ui::CVantrelDlg::ConnectFinished, [&](bool result) {
         finished = NowMs();
         connected = result;
         loop.quit();
       });
-  const double start = NowMs();
   QTest::mouseClick(button, Qt::LeftButton);
   if (finished < 0) {
     loop.exec();
   }
+  QObject::disconnect(released);
   QObject::disconnect(watch);
   if (!connected || !window.IsConnected()) {
     return -1;
   }
   QTest::mouseClick(button, Qt::LeftButton);  // back to the disconnected layout
   QTest::qWait(20);                           // its painting done before the next round
-  return finished - start;
+  return start < 0 ? -1 : finished - start;
 }
 
 }  // namespace
@@ -182,6 +189,9 @@ int main(int argc, char** argv) {
     overheadMs.push_back(windowSide - linkSide);
   }
 
+  if (std::getenv("WP_DEBUG")) {
+    for (int i = 0; i < rounds; ++i) std::printf("%d link %.3f window %.3f\n", i, linkMs[i], windowMs[i]);
+  }
   const double overhead = Median(overheadMs);
   std::printf("connect to %s (model 24, every group), %d rounds, platform %s\n",
               options.address.c_str(), rounds, qPrintable(QGuiApplication::platformName()));

@@ -13,12 +13,12 @@ int PaneOfGroup(const CDialogWindow& window, const LayoutGroup& group) {
 
 }  // namespace
 
-void CreateLayoutPane(CDialogWindow& window, const LayoutGroup& group) {
+void CreateLayoutPane(CDialogWindow& window, const LayoutGroup& group, int within) {
   std::vector<int> ids;
   for (const LayoutEntry& entry : group.entries) {
     ids.push_back(entry.control);
   }
-  window.CreatePane(ids);
+  window.CreatePane(ids, within);
 }
 
 void HideLayoutGroup(CDialogWindow& window, const LayoutGroup& group) {

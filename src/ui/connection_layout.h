@@ -38,9 +38,10 @@ struct LayoutGroup {
   std::function<void(bool connected)> rules;
 };
 
-// Gathers the group's controls into a pane of their own, so that the layout
-// shows them with one call (CDialogWindow::CreatePane).
-void CreateLayoutPane(CDialogWindow& window, const LayoutGroup& group);
+// Gathers the group's controls into a pane of their own, within the pane of
+// all groups, so that the layout shows them with one call
+// (CDialogWindow::CreatePane).
+void CreateLayoutPane(CDialogWindow& window, const LayoutGroup& group, int within);
 
 // Disconnected: resets the group's check states, runs its rules, hides it.
 void HideLayoutGroup(CDialogWindow& window, const LayoutGroup& group);

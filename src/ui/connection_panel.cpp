@@ -90,6 +90,9 @@ void ConnectionPanel::StartConnect() {
 }
 
 void ConnectionPanel::OnLinkConnected(LinkConnected& message) {
+  // Out of sight until the connected layout shows them, the groups change
+  // (the log group too) without asking the window system each time.
+  window_.ShowPane(groupsPane_, false);
   window_.ShowBlockInControls(std::move(message.block));
   window_.PostMessage(BusyEnd{});
   state_.isConnected = true;
@@ -149,8 +152,9 @@ std::array<LayoutGroup, 5> ConnectionPanel::LayoutGroups() {
 }
 
 void ConnectionPanel::CreateLayoutPanes() {
+  groupsPane_ = window_.CreatePane({});
   for (const LayoutGroup& group : LayoutGroups()) {
-    CreateLayoutPane(window_, group);
+    CreateLayoutPane(window_, group, groupsPane_);
   }
 }
 
@@ -166,6 +170,8 @@ void ConnectionPanel::ApplyConnectionLayout() {
     }
     window_.SetControlText(id::kConnectionStatus, "");
   } else {
+    // The groups change out of sight and then show with one call.
+    window_.ShowPane(groupsPane_, false);
     const model::ModelEntry& modelRow = model::ModelRow(state_.block.modelIndex);
     window_.SetControlText(id::kConnectionStatus,
                            FormatText("接続中 : %s シリーズ", modelRow.seriesName));
@@ -179,6 +185,7 @@ void ConnectionPanel::ApplyConnectionLayout() {
         }
       }
     }
+    window_.ShowPane(groupsPane_, true);
   }
   for (const StateEnabling& entry : kAlwaysPresent) {
     window_.EnableControl(entry.control, entry.enabledWhenConnected == connected);

@@ -49,6 +49,8 @@ class ConnectionPanel : public RoutedPanel<ConnectionPanel> {
 
   CVantrelDlg& window_;
   WindowState& state_;
+  // The pane around the groups' panes.
+  int groupsPane_ = -1;
 };
 
 }  // namespace vantrel::ui

@@ -197,9 +197,7 @@ void CDialogWindow::FitToText(const CreatedControl& control) {
     return;
   }
   control.widget->setGeometry(rect);
-  if (control.pane >= 0) {
-    UpdatePaneMask(control.pane);
-  }
+  UpdatePaneMasks(control.pane);
 }
 
 QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
@@ -294,11 +292,12 @@ void CDialogWindow::ShowControl(int id, bool show) {
   }
 }
 
-int CDialogWindow::CreatePane(std::span<const int> ids) {
-  auto* pane = new QWidget(this);
+int CDialogWindow::CreatePane(std::span<const int> ids, int within) {
+  QWidget* parent = within >= 0 ? panes_[within].widget : this;
+  auto* pane = new QWidget(parent);
   pane->setGeometry(rect());
   const int number = static_cast<int>(panes_.size());
-  panes_.push_back(pane);
+  panes_.push_back(Pane{pane, within});
   // In table order, so that a group box stays under the controls it frames.
   // The window stays the same, and with it the focus chain (the tab order).
   for (CreatedControl& control : controls_) {
@@ -310,7 +309,7 @@ int CDialogWindow::CreatePane(std::span<const int> ids) {
     control.widget->setVisible(!hidden);
     control.pane = number;
   }
-  UpdatePaneMask(number);
+  UpdatePaneMasks(number);
   pane->show();
   return number;
 }
@@ -322,23 +321,39 @@ int CDialogWindow::PaneOf(int id) const {
 
 void CDialogWindow::ShowPane(int pane, bool show) {
   if (pane >= 0 && pane < static_cast<int>(panes_.size())) {
-    panes_[pane]->setVisible(show);
+    panes_[pane].widget->setVisible(show);
   }
 }
 
-void CDialogWindow::UpdatePaneMask(int pane) {
-  QRegion region;
-  for (const CreatedControl& control : controls_) {
-    if (control.pane == pane) {
-      region += control.widget->geometry();
+bool CDialogWindow::IsWithin(int pane, int outer) const {
+  for (; pane >= 0; pane = panes_[pane].within) {
+    if (pane == outer) {
+      return true;
     }
   }
-  panes_[pane]->setMask(region);
+  return false;
+}
+
+void CDialogWindow::UpdatePaneMasks(int innermost) {
+  for (int pane = innermost; pane >= 0; pane = panes_[pane].within) {
+    QRegion region;
+    for (const CreatedControl& control : controls_) {
+      if (IsWithin(control.pane, pane)) {
+        region += control.widget->geometry();
+      }
+    }
+    if (region.isEmpty()) {
+      // No control yet: a point outside the pane, as an empty mask would
+      // be no mask and take every click.
+      region = QRegion(-1, -1, 1, 1);
+    }
+    panes_[pane].widget->setMask(region);
+  }
 }
 
 void CDialogWindow::resizeEvent(QResizeEvent* event) {
-  for (QWidget* pane : panes_) {
-    pane->setGeometry(QRect(QPoint(0, 0), event->size()));
+  for (const Pane& pane : panes_) {
+    pane.widget->setGeometry(QRect(QPoint(0, 0), event->size()));
   }
   QDialog::resizeEvent(event);
 }

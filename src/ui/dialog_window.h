@@ -65,15 +65,17 @@ class CDialogWindow : public QDialog {
 
   void ShowControl(int id, bool show);
 
-  // Panes: layers over the whole window, each holding some of its controls,
-  // that show and hide those controls together. A control keeps its own
-  // shown state in its pane and is seen while both are shown; places and
-  // the tab order stay as the table has them. Showing a widget while the
-  // pointer is over the window makes Qt ask the window system where the
-  // pointer is: a pane shown after its controls asks once for all of them.
-  // Gathers the controls with these IDs into a new pane; returns its number.
-  int CreatePane(std::span<const int> ids);
-  // The pane of a control, or -1.
+  // Panes: layers over the whole window, each holding some of its controls
+  // (and panes within it), that show and hide them together. A control
+  // keeps its own shown state in its pane and is seen while it and every
+  // pane around it are shown; places and the tab order stay as the table has
+  // them. Showing a widget while the pointer is over the window makes Qt ask
+  // the window system where the pointer is: a pane shown after the controls
+  // in it asks once for all of them.
+  // Gathers the controls with these IDs into a new pane, within the window or
+  // within another pane; returns its number.
+  int CreatePane(std::span<const int> ids, int within = -1);
+  // The innermost pane of a control, or -1.
   int PaneOf(int id) const;
   void ShowPane(int pane, bool show);
   void EnableControl(int id, bool enable);
@@ -134,9 +136,10 @@ class CDialogWindow : public QDialog {
   int RightLimitOf(const ControlRow& row, const ControlRow* table, std::size_t count) const;
   // Widens a control, and heightens a label, to show its text whole.
   void FitToText(const CreatedControl& control);
-  // A pane takes clicks only where its controls are: its mask is their
-  // union, kept as they grow.
-  void UpdatePaneMask(int pane);
+  // A pane takes clicks only where the controls in it are: its mask is
+  // their union, kept as they grow.
+  void UpdatePaneMasks(int innermost);
+  bool IsWithin(int pane, int outer) const;
   const CreatedControl* FindCreated(const QObject* object) const;
   bool BelongsToThisWindow(const QObject* object) const;
 
@@ -146,7 +149,11 @@ class CDialogWindow : public QDialog {
   QButtonGroup* radioGroup_ = nullptr;
   // Edits given bytes by the program: the bytes and the text shown for them.
   std::map<int, std::pair<std::string, QString>> givenBytes_;
-  std::vector<QWidget*> panes_;
+  struct Pane {
+    QWidget* widget;
+    int within;  // the pane around it, or -1
+  };
+  std::vector<Pane> panes_;
   struct RunningTimer {
     int qtTimer;
     int periodMs;

@@ -24,6 +24,7 @@ enum TestAddressSlot : int {
   kNoNtp = 133,
   kLinkRowClicks = 134,
   kDisconnectDuringExchange = 136,
+  kTracePane = 137,
 
   // The clock panel: 127.0.2.x.
   kClockTicks = 2 * 256 + 1,
