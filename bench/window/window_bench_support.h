@@ -19,30 +19,34 @@ namespace vantrel::bench {
 
 struct Options {
   std::string address;  // the loopback address of the simulated device
-  bool smoke = false;   // a few rounds: does it work at all
+  bool smoke = false;   // two rounds: does it work at all
   int rounds = 0;       // 0: the bench's own default
 };
 
-// --address A, --rounds N and --smoke. Prints the usage and returns false on
-// anything else.
+// --rounds N, --smoke and, for a bench with a default address, --address A.
+// Prints the usage and returns false on anything else.
 inline bool ParseOptions(int argc, char** argv, const char* defaultAddress, Options* options) {
-  options->address = defaultAddress;
+  options->address = defaultAddress != nullptr ? defaultAddress : "";
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--smoke") == 0) {
       options->smoke = true;
-    } else if (std::strcmp(argv[i], "--address") == 0 && hasValue) {
+    } else if (std::strcmp(argv[i], "--address") == 0 && hasValue && defaultAddress != nullptr) {
       options->address = argv[++i];
     } else if (std::strcmp(argv[i], "--rounds") == 0 && hasValue && std::atoi(argv[i + 1]) > 0) {
       options->rounds = std::atoi(argv[++i]);
     } else {
+      std::fprintf(stderr, "usage: %s%s [--rounds N] [--smoke]\n", argv[0],
+                   defaultAddress != nullptr ? " [--address A]" : "");
+      if (defaultAddress != nullptr) {
+        std::fprintf(stderr,
+                     "  --address A  loopback address of the simulated device (default %s)\n",
+                     defaultAddress);
+      }
       std::fprintf(stderr,
-                   "usage: %s [--address A] [--rounds N] [--smoke]\n"
-                   "  --address A  loopback address to use (default %s)\n"
                    "  --rounds N   rounds (each round runs both sides)\n"
                    "  --smoke      two rounds: checks that the bench works;\n"
-                   "               its figures mean nothing and no target is judged\n",
-                   argv[0], defaultAddress);
+                   "               its figures mean nothing and no target is judged\n");
       return false;
     }
   }

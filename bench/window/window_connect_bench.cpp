@@ -72,12 +72,10 @@ double LinkConnectMs(const std::string& address) {
   const double start = NowMs();
   link::ConnectWorker(context, vantrel::model::MakeParamApplier(block, newOldState), newOldState);
   const bool connected = context.lastMessage == link::WM_LINK_CONNECTED;
-  const double mid = NowMs();
   if (connected && (block.capabilities & vantrel::model::CAP_NTP)) {
     link::ReadDeviceClock(context, clock);
   }
   const double elapsed = NowMs() - start;
-  if (std::getenv("WP_DEBUG")) std::printf("  getparam %.3f time %.3f\n", mid - start, NowMs() - mid);
   return connected && clock.timeBase != 0 ? elapsed : -1;
 }
 
@@ -164,7 +162,7 @@ int main(int argc, char** argv) {
   }
   window.SetControlText(ui::id::kAddress, options.address);
 
-  const int rounds = options.smoke ? 2 : (options.rounds > 0 ? options.rounds : 41);
+  const int rounds = options.smoke ? 2 : (options.rounds > 0 ? options.rounds : 101);
   std::vector<double> linkMs;
   std::vector<double> windowMs;
   std::vector<double> overheadMs;
@@ -189,9 +187,6 @@ int main(int argc, char** argv) {
     overheadMs.push_back(windowSide - linkSide);
   }
 
-  if (std::getenv("WP_DEBUG")) {
-    for (int i = 0; i < rounds; ++i) std::printf("%d link %.3f window %.3f\n", i, linkMs[i], windowMs[i]);
-  }
   const double overhead = Median(overheadMs);
   std::printf("connect to %s (model 24, every group), %d rounds, platform %s\n",
               options.address.c_str(), rounds, qPrintable(QGuiApplication::platformName()));
