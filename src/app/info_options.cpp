@@ -21,6 +21,10 @@ upper or lower case, after "-" or "/"):
               -a wins
   -nADAPTER   select the entry of this PC's IPv4 address ADAPTER, in dotted
               decimal notation, in the adapter list (also -N, /n, /N)
+  --screenshot=PATH
+              run unattended: message boxes go to the standard error; once
+              connected (give -a), save a PNG picture of the window to PATH
+              and end (status 0 when saved, else 1)
   --help      show this text and end
   --version   show the version and end
 

@@ -24,7 +24,7 @@ void SendWhole(platform::SocketHandle s, const std::string& request) {
 enum class ReadOutcome { kComplete, kReceiveFailed, kEndedByDisconnect, kTooLarge };
 
 ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::SocketHandle s,
-                      std::string* reply) {
+                      std::string* reply, const ReceivedPieceObserver& onPiece) {
   ReplyAssembler assembler(reply);
   char buffer[kExchangeChunk + 1];
   for (;;) {
@@ -39,6 +39,9 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
       return ReadOutcome::kComplete;  // the device closed: the reply is complete
     }
     buffer[n] = '\0';
+    if (onPiece) {
+      onPiece(std::string_view(buffer, static_cast<std::size_t>(n)));
+    }
     if (assembler.TakeChunk(buffer, static_cast<std::size_t>(n))) {
       return ReadOutcome::kComplete;
     }
@@ -51,7 +54,7 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 }  // namespace
 
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply) {
+                             std::string* reply, const ReceivedPieceObserver& onPiece) {
   CurrentSocket& record = context.SocketRecord();
   int error = 0;
   platform::SocketHandle s = platform::CreateTcpSocket(&error);
@@ -81,7 +84,7 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
   platform::SetReceiveTimeout(s, kReceiveTimeoutMs);
   SendWhole(s, request);
 
-  switch (ReadReply(context, ticket, s, reply)) {
+  switch (ReadReply(context, ticket, s, reply, onPiece)) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kTooLarge:

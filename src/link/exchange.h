@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "link/link_context.h"
 #include "platform/socket.h"
@@ -32,11 +34,15 @@ std::optional<std::uint32_t> ResolveDeviceAddress(const std::string& text);
 // the wait runs out); the socket is closed after a failure.
 int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uint16_t port);
 
+// Told of every piece of the reply as it arrives, on the exchange's thread.
+using ReceivedPieceObserver = std::function<void(std::string_view piece)>;
+
 // One exchange. reply, when given, collects the reply (appended to what it
-// holds). Returns 0, or kExchangeFailure after posting WM_EXCHANGE_FAILED.
-// On success posts completionMessage (wParam 1) unless it is 0.
+// holds); onPiece, when given, sees each received piece first. Returns 0, or
+// kExchangeFailure after posting WM_EXCHANGE_FAILED. On success posts
+// completionMessage (wParam 1) unless it is 0.
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply);
+                             std::string* reply, const ReceivedPieceObserver& onPiece = {});
 
 // Reply assembly, kept apart from the socket so it can be tested on its own.
 // Feed it chunks; it reports when the reply is complete.

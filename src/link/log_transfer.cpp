@@ -45,7 +45,29 @@ std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount) {
   return request;
 }
 
-std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount) {
+void LogFetchProgress::Take(std::string_view piece) {
+  std::int64_t ended = 0;
+  for (char c : piece) {
+    if (c == '\n' && lastWasCr_) {
+      ended += lineHasComma_ ? 1 : 0;
+      lineHasComma_ = false;
+    } else if (c == ',') {
+      lineHasComma_ = true;
+    }
+    lastWasCr_ = c == '\r';
+  }
+  if (ended != 0) {
+    records_.fetch_add(ended, std::memory_order_relaxed);
+  }
+}
+
+void LogFetchProgress::End(bool textPosted) {
+  textPosted_.store(textPosted, std::memory_order_release);
+  ended_.store(true, std::memory_order_release);
+}
+
+std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
+                            LogFetchProgress* progress) {
   // This fetch's own buffer; the window's text is never touched from here.
   // It starts with room for the records asked for at a usual line length, so
   // that a large log is not copied again and again while it grows (and does
@@ -57,14 +79,23 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
                     kUsualRecordBytes);
     platform::AdviseLargeBuffer(logText.data(), logText.capacity());
   }
-  if (ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText) == 0) {
+  ReceivedPieceObserver onPiece;
+  if (progress != nullptr) {
+    onPiece = [progress](std::string_view piece) { progress->Take(piece); };
+  }
+  const bool received =
+      ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText, onPiece) == 0;
+  if (received) {
     context.PostMessageWithText(WM_LOG_RECEIVED, 1, 0, std::move(logText));
+  }
+  if (progress != nullptr) {
+    progress->End(received);
   }
   return 0;
 }
 
-void DeleteDeviceLog(LinkContext& context) {
-  ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr);
+bool DeleteDeviceLog(LinkContext& context) {
+  return ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr) == 0;
 }
 
 void CutLogText(std::string& logText) {

@@ -2,9 +2,11 @@
 // log (LOGDEL), and turning the fetched text into the lines of a log file.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "link/link_context.h"
 
@@ -13,16 +15,40 @@ namespace vantrel::link {
 // "LOGGET\r\n%d,%d\r\nEND\r\n\r\n" with the offset and the count.
 std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount);
 
+// How far a running fetch has come: the fetch's worker writes it, the
+// window's thread reads it at any time.
+class LogFetchProgress {
+ public:
+  // Records received so far: lines with a comma, counted at their CR LF.
+  std::int64_t RecordsReceived() const { return records_.load(std::memory_order_relaxed); }
+  // The worker is done; TextPosted() tells whether WM_LOG_RECEIVED went out.
+  bool Ended() const { return ended_.load(std::memory_order_acquire); }
+  bool TextPosted() const { return textPosted_.load(std::memory_order_acquire); }
+
+  // The worker's side.
+  void Take(std::string_view piece);
+  void End(bool textPosted);
+
+ private:
+  std::atomic<std::int64_t> records_{0};
+  std::atomic<bool> ended_{false};
+  std::atomic<bool> textPosted_{false};
+  bool lineHasComma_ = false;  // the line so far, across pieces
+  bool lastWasCr_ = false;
+};
+
 // Fetches records logOffset onwards, logCount of them. Runs on a worker thread
 // of its own. The received text belongs to this fetch alone and goes to the
 // window with WM_LOG_RECEIVED (wParam 1, lParam 0), so neither a second fetch
 // nor a disconnect can touch it before the window has it. On failure the
-// exchange posts WM_EXCHANGE_FAILED and no text follows. Returns 0.
-std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount);
+// exchange posts WM_EXCHANGE_FAILED and no text follows. progress, when
+// given, follows the reply as it arrives and is ended last. Returns 0.
+std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
+                            LogFetchProgress* progress = nullptr);
 
-// Sends LOGDEL on the calling thread; the reply is not read. Failures are
-// posted as WM_EXCHANGE_FAILED.
-void DeleteDeviceLog(LinkContext& context);
+// Sends LOGDEL on the calling thread; the reply is not read. Returns true
+// when the exchange succeeded; a failure is posted as WM_EXCHANGE_FAILED.
+bool DeleteDeviceLog(LinkContext& context);
 
 // Drops everything from the first line that is exactly END onwards: END at
 // the very start or right after a CR LF. A record whose text merely ends in

@@ -78,6 +78,28 @@ int WidthForEntries(QComboBox& list) {
   return list.width() - textRoom + textWidth;
 }
 
+// A radio group is one tab stop, at its checked button, whoever checked it
+// (the operator or the program). A group without a tab stop stays without.
+void MoveGroupTabStopTo(QAbstractButton& checked) {
+  QButtonGroup* group = checked.group();
+  if (group == nullptr) {
+    return;
+  }
+  const QList<QAbstractButton*> buttons = group->buttons();
+  bool hasTabStop = false;
+  for (const QAbstractButton* button : buttons) {
+    hasTabStop = hasTabStop || (button->focusPolicy() & Qt::TabFocus);
+  }
+  if (!hasTabStop) {
+    return;
+  }
+  for (QAbstractButton* button : buttons) {
+    const int policy = button->focusPolicy();
+    button->setFocusPolicy(static_cast<Qt::FocusPolicy>(
+        &checked == button ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
+  }
+}
+
 Qt::Alignment LabelAlignment(unsigned style) {
   if (style & kCentre) {
     return Qt::AlignCenter;
@@ -119,19 +141,24 @@ CDialogWindow::~CDialogWindow() {
 void CDialogWindow::CreateControls(const ControlRow* table, std::size_t count, const QFont& font) {
   setFont(font);
   units_ = DialogUnitsOf(font);
-  QWidget* previousTabStop = nullptr;
+  // Every control that can take the focus has its place in the focus chain
+  // in table order, tab stop or not: a radio button that becomes its group's
+  // tab stop later is then reached in its own place.
+  QWidget* previousFocusable = nullptr;
   for (std::size_t i = 0; i < count; ++i) {
     const ControlRow& row = table[i];
     QWidget* widget = CreateWidget(row);
     widget->setGeometry(units_.ToPixels(row.x, row.y, row.width, ShownHeight(row)));
     if (row.style & kTabStop) {
       widget->setFocusPolicy(Qt::StrongFocus);
-      if (previousTabStop != nullptr) {
-        QWidget::setTabOrder(previousTabStop, widget);
-      }
-      previousTabStop = widget;
     } else if (widget->focusPolicy() != Qt::NoFocus) {
       widget->setFocusPolicy(Qt::ClickFocus);
+    }
+    if (widget->focusPolicy() != Qt::NoFocus) {
+      if (previousFocusable != nullptr) {
+        QWidget::setTabOrder(previousFocusable, widget);
+      }
+      previousFocusable = widget;
     }
     widget->setVisible(!(row.style & kHidden));
     if (row.id != kNoId) {
@@ -256,6 +283,11 @@ QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
         radioGroup_->setExclusive(true);
       }
       radioGroup_->addButton(radio);
+      connect(radio, &QRadioButton::toggled, this, [radio](bool checked) {
+        if (checked) {
+          MoveGroupTabStopTo(*radio);
+        }
+      });
       connect(radio, &QRadioButton::clicked, this,
               [this, id] { OnCommand(id, Notification::kClicked); });
       return radio;

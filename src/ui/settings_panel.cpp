@@ -2,8 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
 
+#include "link/exchange.h"
+#include "link/settings_write.h"
 #include "model/model_table.h"
+#include "model/settings_compose.h"
+#include "model/units.h"
 #include "ui/control_ids.h"
 #include "ui/vantrel_dlg.h"
 
@@ -64,6 +70,10 @@ constexpr LayoutEntry kNtpEntries[] = {
     {id::kNtpLabel1 + 2, kShow},
 };
 
+constexpr const char* kBuzzerTestQuestion = "ブザーを1秒鳴らします。";
+// A buzzer sound of 1000 ms.
+constexpr const char* kBuzzerTestRequest = "BZTEST\r\n1000\r\nEND\r\n";
+
 int SelectionOrNone(int selection) {
   return selection < 0 ? model::kNoSelection : selection;
 }
@@ -80,14 +90,26 @@ const std::vector<SettingsPanel::CommandRoute>& SettingsPanel::CommandRoutes() {
       for (int control : {row.check, row.continuous, row.timed}) {
         table.push_back({control, Notification::kClicked, &SettingsPanel::OnLinkRowClicked});
       }
+      table.push_back(
+          {row.seconds, Notification::kKillFocus, &SettingsPanel::OnLinkSecondsKillFocus});
     }
+    table.push_back(
+        {id::kPingTimeout, Notification::kKillFocus, &SettingsPanel::OnPingDurationKillFocus});
+    table.push_back(
+        {id::kPingInterval, Notification::kKillFocus, &SettingsPanel::OnPingDurationKillFocus});
+    table.push_back(
+        {id::kPingAction, Notification::kSelectionChanged, &SettingsPanel::OnPingActionChanged});
+    table.push_back({id::kBuzzerTest, Notification::kClicked, &SettingsPanel::OnBuzzerTestClicked});
+    table.push_back({id::kWriteSettings, Notification::kClicked, &SettingsPanel::OnWriteClicked});
     return table;
   }();
   return routes;
 }
 
 const std::vector<SettingsPanel::MessageRoute>& SettingsPanel::MessageRoutes() {
-  static const std::vector<MessageRoute> routes;
+  static const std::vector<MessageRoute> routes = {
+      Route(&SettingsPanel::OnSettingsWritten),
+  };
   return routes;
 }
 
@@ -160,6 +182,72 @@ void SettingsPanel::OnLinkRowClicked(int control) {
       return;
     }
   }
+}
+
+void SettingsPanel::OnLinkSecondsKillFocus(int edit) {
+  ClampSecondsField(edit, model::kBuzzerMinMs, model::kBuzzerMaxMs);
+}
+
+void SettingsPanel::OnPingDurationKillFocus(int edit) {
+  ClampSecondsField(edit, model::kPingDurationMinMs, model::kPingDurationMaxMs);
+}
+
+void SettingsPanel::ClampSecondsField(int edit, std::int64_t minimum, std::int64_t maximum) {
+  std::int64_t ms = model::SecondsTextToMs(window_.ControlText(edit));
+  if (ms > maximum) {
+    ms = maximum;
+  } else if (ms < minimum) {
+    ms = minimum;
+  }
+  // Rewritten even when unchanged: the edit always shows the value as the
+  // device will get it.
+  window_.SetControlText(edit, model::MsToSecondsText(ms));
+}
+
+void SettingsPanel::OnPingActionChanged(int) {
+  // Only the operator's choice: the program's selections leave 1049 alone.
+  window_.EnableControl(id::kPingTarget, window_.ListSelection(id::kPingAction) != 0);
+}
+
+void SettingsPanel::OnWriteClicked(int) {
+  WriteSettings();
+}
+
+void SettingsPanel::WriteSettings() {
+  settingsRequest_.clear();
+  model::SettingsWriteResult composed =
+      model::ComposeSettingsWrite(window_.ReadBlockFromControls());
+  if (!composed.ok) {
+    // Nothing is sent and the trace keeps what it shows.
+    window_.MessageBox(composed.errorText);
+    return;
+  }
+  settingsRequest_ = std::move(composed.message);
+  std::shared_ptr<WindowLink> link = window_.Link();
+  link::TraceSettingsMessage(*link, settingsRequest_);
+  window_.PostMessage(BusyBegin{});
+  // The worker's own copy: a later write may compose a new message at once.
+  window_.Workers().Start([link, message = settingsRequest_]() mutable {
+    link::SettingsWriteWorker(*link, std::move(message));
+  });
+}
+
+void SettingsPanel::OnSettingsWritten(SettingsWritten&) {
+  window_.PostMessage(BusyEnd{});
+  window_.MessageBox(link::kSettingsWrittenText);
+}
+
+void SettingsPanel::OnBuzzerTestClicked(int) {
+  TestBuzzer();
+}
+
+void SettingsPanel::TestBuzzer() {
+  if (window_.MessageBox(kBuzzerTestQuestion, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
+    return;
+  }
+  // Blocks the window until the exchange ends; a failure arrives as
+  // WM_EXCHANGE_FAILED. No reply is wanted and success says nothing.
+  link::ExchangeCommand(*window_.Link(), 0, kBuzzerTestRequest, nullptr);
 }
 
 void SettingsPanel::ReadSettings(model::ParamBlock& block) const {

@@ -19,6 +19,9 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   }
 
   QApplication application(argc, argv);
+  // The desktop entry that stands for the window (data/org.vantrel.Vantrel.desktop):
+  // the desktop finds its name and icon through it.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.vantrel.Vantrel"));
   if (!platform::StartSocketLibrary()) {
     return 0;
   }

@@ -8,9 +8,9 @@
 #include "devsim_runner.h"
 #include "link/connect_sequence.h"
 #include "link/messages.h"
-#include "loopback.h"
 #include "recording_applier.h"
 #include "recording_context.h"
+#include "test_addresses.h"
 
 namespace vantrel::link {
 namespace {

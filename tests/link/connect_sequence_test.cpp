@@ -11,11 +11,11 @@
 
 #include "link/connect_sequence.h"
 #include "link/messages.h"
-#include "loopback.h"
 #include "recording_applier.h"
 #include "recording_context.h"
 #include "sanitizers.h"
 #include "scripted_peer.h"
+#include "test_addresses.h"
 
 namespace vantrel::link {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "link/exchange.h"
 #include "link/messages.h"
-#include "loopback.h"
 #include "recording_context.h"
 #include "sanitizers.h"
 #include "scripted_peer.h"
+#include "test_addresses.h"
 
 namespace vantrel::link {
 namespace {

@@ -52,7 +52,7 @@ TEST(LogDevsim, FetchSaveAndDelete) {
             "2024/04/01 00:03:00 \xe9\x9b\xbb\xe6\xba\x90ON\r\n"
             "2024/04/01 00:04:00 alarm, DO2\r\n");
 
-  DeleteDeviceLog(context);
+  EXPECT_TRUE(DeleteDeviceLog(context));
   ASSERT_TRUE(device.WaitForStdout("log deleted"));
   EXPECT_EQ(FetchAndSave(context, 0, 7, 9), "");
   for (const PostedMessage& m : context.Messages()) {

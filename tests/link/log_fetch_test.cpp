@@ -119,11 +119,58 @@ TEST(LogFetch, FetchThatStallsPostsFailureAndDropsItsPartialText) {
   EXPECT_EQ(context.Trace(), "受信タイムアウト\r\n");
 }
 
+struct ProgressCase {
+  const char* name;
+  std::vector<std::string> pieces;
+  std::int64_t records;
+};
+
+TEST(LogFetchProgress, CountsLinesWithACommaAtTheirCrLf) {
+  const ProgressCase cases[] = {
+      {"records", {"1,a\r\n2,b\r\n"}, 2},
+      {"CR LF split across pieces", {"1,a\r", "\n2,b\r", "\n"}, 2},
+      {"comma and line end in other pieces", {"1", ",", "a", "\r", "\n"}, 1},
+      {"lines without a comma", {"LOGGET\r\n\r\nEND\r\n"}, 0},
+      {"lone LF and CR end no line", {"1,a\n2,b\r3\r\n"}, 1},
+      {"CR then another byte", {"1,a\r", "x\n"}, 0},
+      {"last line without CR LF", {"1,a\r\n2,b"}, 1},
+  };
+  for (const ProgressCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogFetchProgress progress;
+    for (const std::string& piece : c.pieces) {
+      progress.Take(piece);
+    }
+    EXPECT_EQ(progress.RecordsReceived(), c.records);
+    EXPECT_FALSE(progress.Ended());
+  }
+}
+
+TEST(LogFetchProgress, FollowsTheFetchAndEndsLast) {
+  ScriptedPeer peer("127.0.0.98", Chunks({"LOGGET\r\n1,a\r\n2,", "b\r\n3,c\r\nEND\r\n"}));
+  ASSERT_TRUE(peer.Listening());
+  RecordingContext context("127.0.0.98");
+  LogFetchProgress progress;
+  FetchLogWorker(context, 0, 3, &progress);
+  EXPECT_EQ(progress.RecordsReceived(), 3);
+  EXPECT_TRUE(progress.Ended());
+  EXPECT_TRUE(progress.TextPosted());
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].message, WM_LOG_RECEIVED);
+
+  RecordingContext refused("127.0.0.99");  // nothing listens here
+  LogFetchProgress failed;
+  FetchLogWorker(refused, 0, 3, &failed);
+  EXPECT_TRUE(failed.Ended());
+  EXPECT_FALSE(failed.TextPosted());
+  EXPECT_EQ(failed.RecordsReceived(), 0);
+}
+
 TEST(LogDelete, SendsLogDelAndPostsNothing) {
   ScriptedPeer peer("127.0.0.92", Chunks({"OK\r\n"}, true));
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.92");
-  DeleteDeviceLog(context);
+  EXPECT_TRUE(DeleteDeviceLog(context));
   ASSERT_EQ(peer.Requests().size(), 1u);
   EXPECT_EQ(peer.Requests()[0], "LOGDEL\r\nEND\r\n");
   EXPECT_TRUE(context.Messages().empty());
@@ -131,7 +178,7 @@ TEST(LogDelete, SendsLogDelAndPostsNothing) {
 
 TEST(LogDelete, FailurePostsItsCode) {
   RecordingContext context("127.0.0.93");  // nothing listens here
-  DeleteDeviceLog(context);
+  EXPECT_FALSE(DeleteDeviceLog(context));
   std::vector<PostedMessage> messages = context.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].message, WM_EXCHANGE_FAILED);

@@ -137,6 +137,7 @@ TEST(ClockPanel, WithoutAReadingOnlyThePcClockRuns) {
 
 struct ElapsedCase {
   const char* name;
+  int slot;  // from kClockElapsedFirst
   std::uint32_t tickAtRead;
   std::uint32_t tickNow;
   const char* deviceText;
@@ -149,12 +150,14 @@ class ClockPanelElapsed : public ::testing::TestWithParam<ElapsedCase> {};
 TEST_P(ClockPanelElapsed, DeviceClockRunsOnFromItsReading) {
   const ElapsedCase& c = GetParam();
   ScopedTimeZone zone("UTC");
-  vantrel::testing::ScriptedPeer peer(TestAddress(kClockTicks), DeviceAtTime100());
+  const std::string address =
+      TestAddress(static_cast<TestAddressSlot>(kClockElapsedFirst + c.slot));
+  vantrel::testing::ScriptedPeer peer(address, DeviceAtTime100());
   Clocks clocks;
   clocks.tick = c.tickAtRead;
   WindowUnderTest fixture(clocks.Setup());
   ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTicks)));
+  ASSERT_TRUE(fixture.ConnectTo(address));
   ASSERT_TRUE(fixture.window().IsConnected());
   ASSERT_EQ(fixture.window().DeviceClockReading().timeBase, 100u);
   ASSERT_EQ(fixture.window().DeviceClockReading().tickAtRead, c.tickAtRead);
@@ -166,17 +169,18 @@ TEST_P(ClockPanelElapsed, DeviceClockRunsOnFromItsReading) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ticks, ClockPanelElapsed,
-    ::testing::Values(ElapsedCase{"AtTheReading", 5000, 5000, "2000/01/01 00:01:40"},
-                      ElapsedCase{"Ms499", 5000, 5499, "2000/01/01 00:01:40"},
-                      ElapsedCase{"Ms500", 5000, 5500, "2000/01/01 00:01:41"},
-                      ElapsedCase{"Ms1499", 5000, 6499, "2000/01/01 00:01:41"},
-                      ElapsedCase{"Ms1500", 5000, 6500, "2000/01/01 00:01:42"},
+    ::testing::Values(ElapsedCase{"AtTheReading", 0, 5000, 5000, "2000/01/01 00:01:40"},
+                      ElapsedCase{"Ms499", 1, 5000, 5499, "2000/01/01 00:01:40"},
+                      ElapsedCase{"Ms500", 2, 5000, 5500, "2000/01/01 00:01:41"},
+                      ElapsedCase{"Ms1499", 3, 5000, 6499, "2000/01/01 00:01:41"},
+                      ElapsedCase{"Ms1500", 4, 5000, 6500, "2000/01/01 00:01:42"},
                       // Read 256 ms before the wrap, 2600 ms later the counter reads 2344.
-                      ElapsedCase{"AcrossTheWrap", 0xFFFFFF00u, 2344, "2000/01/01 00:01:43"}),
+                      ElapsedCase{"AcrossTheWrap", 5, 0xFFFFFF00u, 2344, "2000/01/01 00:01:43"}),
     [](const ::testing::TestParamInfo<ElapsedCase>& info) { return info.param.name; });
 
 struct OffsetCase {
   const char* name;
+  int slot;  // from kClockOffsetFirst
   const char* typed;
   int offsetHours;
   const char* shown;
@@ -187,34 +191,35 @@ class ClockPanelOffset : public ::testing::TestWithParam<OffsetCase> {};
 TEST_P(ClockPanelOffset, LeavingTheEditReadsAndRewritesIt) {
   const OffsetCase& c = GetParam();
   ScopedTimeZone zone("UTC");
-  vantrel::testing::ScriptedPeer peer(TestAddress(kClockTicks), DeviceAtTime100());
+  const std::string address = TestAddress(static_cast<TestAddressSlot>(kClockOffsetFirst + c.slot));
+  vantrel::testing::ScriptedPeer peer(address, DeviceAtTime100());
   Clocks clocks;
   WindowUnderTest fixture(clocks.Setup());
   ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTicks)));
+  ASSERT_TRUE(fixture.ConnectTo(address));
   LeaveOffsetWith(fixture, c.typed);
   EXPECT_EQ(fixture.window().OffsetHours(), c.offsetHours);
   EXPECT_EQ(fixture.Text(id::kOffset), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ClockPanelOffset,
-                         ::testing::Values(OffsetCase{"Empty", "", 0, "+0"},
-                                           OffsetCase{"Nine", "9", 9, "+9"},
-                                           OffsetCase{"LeadingZeros", "0009", 9, "+9"},
-                                           OffsetCase{"Negative", "-5", -5, "-5"},
-                                           OffsetCase{"PlusSign", "+12", 12, "+12"},
-                                           OffsetCase{"TrailingLetters", " 7h", 7, "+7"}),
+                         ::testing::Values(OffsetCase{"Empty", 0, "", 0, "+0"},
+                                           OffsetCase{"Nine", 1, "9", 9, "+9"},
+                                           OffsetCase{"LeadingZeros", 2, "0009", 9, "+9"},
+                                           OffsetCase{"Negative", 3, "-5", -5, "-5"},
+                                           OffsetCase{"PlusSign", 4, "+12", 12, "+12"},
+                                           OffsetCase{"TrailingLetters", 5, " 7h", 7, "+7"}),
                          [](const ::testing::TestParamInfo<OffsetCase>& info) {
                            return info.param.name;
                          });
 
 TEST(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
   ScopedTimeZone zone("UTC");
-  vantrel::testing::ScriptedPeer peer(TestAddress(kClockTicks), DeviceAtTime100());
+  vantrel::testing::ScriptedPeer peer(TestAddress(kClockTyped), DeviceAtTime100());
   Clocks clocks;
   WindowUnderTest fixture(clocks.Setup());
   ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTicks)));
+  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTyped)));
   auto* edit = fixture.Get<QLineEdit>(id::kOffset);
   Activate(fixture);
   edit->setFocus(Qt::TabFocusReason);
@@ -228,11 +233,11 @@ TEST(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
 
 TEST(ClockPanel, OffsetMovesTheDeviceClockAtTheNextTickButNotThePcClock) {
   ScopedTimeZone zone("UTC");
-  vantrel::testing::ScriptedPeer peer(TestAddress(kClockTicks), DeviceAtTime100());
+  vantrel::testing::ScriptedPeer peer(TestAddress(kClockOffsetMoves), DeviceAtTime100());
   Clocks clocks;
   WindowUnderTest fixture(clocks.Setup());
   ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTicks)));
+  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockOffsetMoves)));
   LeaveOffsetWith(fixture, "9");
   Tick(fixture);
   EXPECT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 09:01:40");
@@ -247,11 +252,11 @@ TEST(ClockPanel, OffsetMovesTheDeviceClockAtTheNextTickButNotThePcClock) {
 
 TEST(ClockPanel, DisconnectEmptiesTheDeviceClockFromTheNextTick) {
   ScopedTimeZone zone("UTC");
-  vantrel::testing::ScriptedPeer peer(TestAddress(kClockTicks), DeviceAtTime100());
+  vantrel::testing::ScriptedPeer peer(TestAddress(kClockDisconnect), DeviceAtTime100());
   Clocks clocks;
   WindowUnderTest fixture(clocks.Setup());
   ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTicks)));
+  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockDisconnect)));
   Tick(fixture);
   ASSERT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 00:01:40");
   fixture.ClickConnect();  // 切断

@@ -48,6 +48,7 @@ WindowUnderTest::WindowUnderTest(WindowSetup setup)
   environment.messages = messages_;
   environment.tickCount = setup.tickCount;
   environment.nowMs = setup.nowMs;
+  environment.saveFiles = setup.saveFiles;
   environment.arguments = setup.arguments;
   window_ = std::make_unique<CVantrelDlg>(std::move(environment));
   QObject::connect(window_.get(), &CVantrelDlg::ConnectFinished, [this](bool) { ++finished_; });

@@ -50,8 +50,9 @@ std::vector<FakeAdapter> ThreeAdapters();
 struct WindowSetup {
   std::vector<FakeAdapter> adapters = ThreeAdapters();
   std::vector<std::string> arguments;
-  platform::TickSource tickCount;       // empty: the platform's
-  std::function<std::int64_t()> nowMs;  // empty: the PC clock
+  platform::TickSource tickCount;                // empty: the platform's
+  std::function<std::int64_t()> nowMs;           // empty: the PC clock
+  std::shared_ptr<SaveFilePresenter> saveFiles;  // empty: the real dialog
 };
 
 class WindowUnderTest {

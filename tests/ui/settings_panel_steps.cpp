@@ -1,0 +1,43 @@
+#include "settings_panel_steps.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace vantrel::ui::testing {
+
+bool ActivateWindow(QWidget& window) {
+  window.activateWindow();
+  return QTest::qWaitForWindowActive(&window);
+}
+
+void ClickControl(CVantrelDlg& window, int control) {
+  QTest::mouseClick(window.Control(control), Qt::LeftButton, {}, QPoint(6, 6));
+}
+
+void TypeInto(CVantrelDlg& window, int edit, const std::string& text) {
+  auto* line = window.ControlAs<QLineEdit>(edit);
+  ClickControl(window, edit);
+  QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(line, Qt::Key_Delete);
+  QTest::keyClicks(line, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* focused = QApplication::focusWidget();
+  if (focused != nullptr) {
+    QTest::keyClick(focused, key, modifiers);
+  }
+}
+
+int FocusedControl(CVantrelDlg& window) {
+  QWidget* focused = QApplication::focusWidget();
+  for (const CreatedControl& control : window.Controls()) {
+    if (control.widget == focused) {
+      return control.row.id;
+    }
+  }
+  return kNoId;
+}
+
+}  // namespace vantrel::ui::testing
