@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   vantrel::bench::WarnIfUnoptimised();
-  vantrel::bench::ChooseQtPlatform();
+  vantrel::bench::PrepareQt();
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
   QApplication::setFont(ui::DialogFont());

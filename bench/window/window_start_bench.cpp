@@ -165,14 +165,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   vantrel::bench::WarnIfUnoptimised();
-  vantrel::bench::ChooseQtPlatform();
-  if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
-    // Qt wants one; a private one for the children, the same for both.
-    char folder[] = "/tmp/vantrel-start-bench-XXXXXX";
-    if (::mkdtemp(folder) != nullptr) {
-      setenv("XDG_RUNTIME_DIR", folder, 1);
-    }
-  }
+  vantrel::bench::PrepareQt();
   const char* self = "/proc/self/exe";
   char path[4096];
   ssize_t length = ::readlink(self, path, sizeof path - 1);
