@@ -399,15 +399,24 @@ void CDialogWindow::EnableControl(int id, bool enable) {
 void CDialogWindow::SetControlText(int id, const std::string& text) {
   QWidget* widget = Control(id);
   QString shown = FromUtf8(text);
+  // A text that is already there is left alone: nothing to lay out or draw.
   if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(shown);
-    FitToText(controls_[byId_.at(id)]);
+    if (label->text() != shown) {
+      label->setText(shown);
+      FitToText(controls_[byId_.at(id)]);
+    }
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    button->setText(shown);
-    FitToText(controls_[byId_.at(id)]);
+    if (button->text() != shown) {
+      button->setText(shown);
+      FitToText(controls_[byId_.at(id)]);
+    }
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(shown);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    auto given = givenBytes_.find(id);
+    if (given != givenBytes_.end() && given->second.first == text && edit->text() == shown) {
+      return;
+    }
     edit->setText(shown);
     givenBytes_[id] = {text, shown};
   } else if (auto* pane = qobject_cast<QPlainTextEdit*>(widget)) {

@@ -131,6 +131,10 @@ TEST(DialogWindow, EditGivesBackTheBytesItWasGivenUntilTheOperatorChangesThem) {
   EXPECT_EQ(
       changed,
       (QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) + "x").toStdString());
+  // Given the same bytes again, it shows them again: the operator's change
+  // is not mistaken for the text already there.
+  window.SetControlText(100, bytes);
+  EXPECT_EQ(window.ControlText(100), bytes);
   EXPECT_EQ(window.ControlText(101), "ラベル");
   EXPECT_EQ(window.Control(999), nullptr);
 }
