@@ -12,9 +12,11 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -226,6 +228,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   window.SetControlText(ui::id::kAddress, options.address);
+  // The pointer where an operator's would be: on the button. (The clicks
+  // themselves come from Qt's test events, which do not move it.)
+  QWidget* button = window.Control(ui::id::kConnect);
+  QCursor::setPos(button->mapToGlobal(button->rect().center()));
+  QTest::qWait(20);
 
   const int rounds = options.smoke ? 2 : (options.rounds > 0 ? options.rounds : 101);
   std::vector<Sample> linkSide;
@@ -266,6 +273,13 @@ int main(int argc, char** argv) {
   std::printf("click to connected layout: median %.3f ms (first %.3f ms), CPU %.3f ms\n",
               Median(Field(windowSide, &Sample::wallMs)), windowSide.front().wallMs,
               Median(Field(windowSide, &Sample::cpuMs)));
+  // The fastest round of each side is the one the machine disturbed least.
+  const std::vector<double> linkWall = Field(linkSide, &Sample::wallMs);
+  const std::vector<double> windowWall = Field(windowSide, &Sample::wallMs);
+  const double linkBest = *std::min_element(linkWall.begin(), linkWall.end());
+  const double windowBest = *std::min_element(windowWall.begin(), windowWall.end());
+  std::printf("fastest rounds: link %.3f ms, window %.3f ms, difference %.3f ms\n", linkBest,
+              windowBest, windowBest - linkBest);
   std::printf("window's own CPU time: median %.3f ms (first round %.3f ms)\n",
               Median(overheadCpuMs), overheadCpuMs.front());
   std::printf("X server replies waited for: median %.0f per connect (first round %ld)\n",
