@@ -96,7 +96,8 @@ double ExchangeSeconds(QuietContext& context) {
   auto start = std::chrono::steady_clock::now();
   std::string reply;
   std::int32_t result =
-      vantrel::link::ExchangeCommand(context, 0, "LOGGET\r\n0,1\r\nEND\r\n\r\n", &reply);
+      vantrel::link::ExchangeCommand(context, 0, "LOGGET\r\n0,1\r\nEND\r\n\r\n", &reply,
+                                     vantrel::link::ReplyTimeLimit::kEachReceive);
   std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
   if (result != 0 || reply.size() < kReplySize) {
     std::fprintf(stderr, "exchange failed (%d, %zu bytes)\n", result, reply.size());

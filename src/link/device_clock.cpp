@@ -82,7 +82,9 @@ void ReadDeviceClock(LinkContext& context, DeviceClock& clock, const platform::T
   std::uint32_t t0 = tick();
 
   std::string reply;
-  if (ExchangeCommand(context, WM_CLOCK_READ_DONE, kTimeRequest, &reply) < 0) {
+  // Runs on the window's thread: the whole reply gets one receive time-out.
+  if (ExchangeCommand(context, WM_CLOCK_READ_DONE, kTimeRequest, &reply,
+                      ReplyTimeLimit::kWholeReply) < 0) {
     return;  // the exchange has posted its own failure
   }
   if (reply.find("TIME") == std::string::npos) {

@@ -83,8 +83,9 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
   if (progress != nullptr) {
     onPiece = [progress](std::string_view piece) { progress->Take(piece); };
   }
-  const bool received =
-      ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText, onPiece) == 0;
+  // A large log legitimately takes longer than one receive time-out.
+  const bool received = ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount),
+                                        &logText, ReplyTimeLimit::kEachReceive, onPiece) == 0;
   if (received) {
     context.PostMessageWithText(WM_LOG_RECEIVED, 1, 0, std::move(logText));
   }
@@ -95,7 +96,8 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
 }
 
 bool DeleteDeviceLog(LinkContext& context) {
-  return ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr) == 0;
+  return ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr, ReplyTimeLimit::kWholeReply) ==
+         0;
 }
 
 void CutLogText(std::string& logText) {

@@ -46,8 +46,9 @@ class LogFetchProgress {
 std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
                             LogFetchProgress* progress = nullptr);
 
-// Sends LOGDEL on the calling thread; the reply is not read. Returns true
-// when the exchange succeeded; a failure is posted as WM_EXCHANGE_FAILED.
+// Sends LOGDEL on the calling thread (the window's); the reply is not read,
+// and waited for one receive time-out at most. Returns true when the
+// exchange succeeded; a failure is posted as WM_EXCHANGE_FAILED.
 bool DeleteDeviceLog(LinkContext& context);
 
 // Drops everything from the first line that is exactly END onwards: END at

@@ -23,6 +23,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "ui/single_line_validator.h"
+
 namespace vantrel::ui {
 
 namespace {
@@ -252,6 +254,7 @@ QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
       }
       auto* edit = new QLineEdit(text, this);
       edit->setReadOnly(row.style & kReadOnly);
+      edit->setValidator(new SingleLineValidator(edit));
       return edit;
     }
     case ControlKind::kDropDownList: {

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vantrel::testing {
@@ -34,7 +35,12 @@ class DevsimRunner {
  public:
   using Milliseconds = std::chrono::milliseconds;
 
-  DevsimRunner() = default;
+  // program: the simulator by default; the window's process tests run the
+  // window the same way. launcher: a command the program runs under, such
+  // as {"prlimit", "--nofile=16", "--"} (looked up in PATH).
+  explicit DevsimRunner(std::string program = VANTREL_DEVSIM_PATH,
+                        std::vector<std::string> launcher = {})
+      : program_(std::move(program)), launcher_(std::move(launcher)) {}
   ~DevsimRunner();  // stops a simulator that still runs
   DevsimRunner(const DevsimRunner&) = delete;
   DevsimRunner& operator=(const DevsimRunner&) = delete;
@@ -92,6 +98,8 @@ class DevsimRunner {
   bool WaitForExit(Milliseconds wait);
   void JoinCollector();
 
+  std::string program_;
+  std::vector<std::string> launcher_;
   std::string recordPath_;
   pid_t pid_ = -1;
   int exitStatus_ = -1;

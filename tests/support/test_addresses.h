@@ -14,6 +14,7 @@
 //   127.0.3.x          window: log panel           }
 //   127.0.13.x         vantrel-cli
 //   127.0.18.x         robustness: trickling peers, the simulator under load
+//                      (1-9 window, 10-29 vantrel-devsim)
 //
 // A new test takes the next free address of its area's block.
 #pragma once
@@ -88,6 +89,10 @@ enum TestAddressSlot : int {
   kLogDisconnectDuringFetch = 3 * 256 + 11,
   kLogFetchProgress = 3 * 256 + 12,
   kLogOffsetAtSaving = 3 * 256 + 13,
+
+  // Robustness: 127.0.18.x.
+  kTricklingClock = 18 * 256 + 1,
+  kQtOptionsIgnored = 18 * 256 + 2,
 };
 
 inline std::string TestAddress(TestAddressSlot slot) {

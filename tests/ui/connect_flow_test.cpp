@@ -446,7 +446,7 @@ TEST(ConnectFlow, DisconnectEndsAnExchangeStillReadingFromTheDevice) {
   std::string reply;
   std::jthread exchange([link, &result, &reply] {
     result = link::ExchangeCommand(*link, link::WM_LOG_RECEIVED, "LOGGET\r\n0\r\n40\r\nEND\r\n\r\n",
-                                   &reply);
+                                   &reply, link::ReplyTimeLimit::kEachReceive);
   });
   ASSERT_TRUE(WaitFor([&] { return device.Requests().size() == 2; }));
 

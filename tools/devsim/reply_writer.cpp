@@ -68,6 +68,7 @@ bool ReplyWriter::SendAll(std::string_view bytes) {
       if (errno == EINTR && !stop_.stopping()) {
         continue;
       }
+      timedOut_ = errno == EAGAIN || errno == EWOULDBLOCK;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -1,28 +1,33 @@
 #include "server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 #include "device_time.h"
 #include "session.h"
 
 namespace vantrel::devsim {
 
-struct Server::Connection {
-  int fd = -1;  // -1 once the session thread has closed it
-  std::atomic<bool> finished{false};
-  std::thread thread;
-};
-
 namespace {
+
+// A session needs little stack; a small one keeps hundreds of connections
+// cheap in address space as well as in memory.
+constexpr std::size_t kSessionStackBytes = 512 * 1024;
+// How long accepts rest after the system had no descriptor or thread to
+// spare; a connection that ends ends the rest at once.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+// Trouble that has not come back for this long is over; when it comes back,
+// it is reported again.
+constexpr auto kEpisodeGap = std::chrono::seconds(10);
 
 // Opens and binds one socket; -1 with *error set on failure.
 int BindSocket(int type, const std::string& address, int port, std::string* error) {
@@ -50,7 +55,21 @@ int BindSocket(int type, const std::string& address, int port, std::string* erro
   return fd;
 }
 
+// Failures of accept that concern only the one connection that was being
+// accepted; the next accept is unaffected.
+bool OneConnectionFailed(int error) {
+  return error == EINTR || error == EAGAIN || error == EWOULDBLOCK || error == ECONNABORTED ||
+         error == EPROTO || error == EPERM;
+}
+
 }  // namespace
+
+struct Server::Connection {
+  Server* server = nullptr;
+  int fd = -1;  // -1 once the session thread has closed it
+  std::atomic<bool> finished{false};
+  pthread_t thread{};
+};
 
 Server::Server(const DevsimOptions& options, DeviceState& state, Console& console,
                RequestRecord& record, const StopSignal& stop)
@@ -58,15 +77,18 @@ Server::Server(const DevsimOptions& options, DeviceState& state, Console& consol
 
 Server::~Server() {
   EndAll();
-  if (tcpFd_ >= 0) {
-    close(tcpFd_);
-  }
-  if (udpFd_ >= 0) {
-    close(udpFd_);
+  for (int fd : {tcpFd_, udpFd_, wakeFds_[0], wakeFds_[1]}) {
+    if (fd >= 0) {
+      close(fd);
+    }
   }
 }
 
 bool Server::Open(std::string* error) {
+  if (pipe2(wakeFds_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    *error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    return false;
+  }
   tcpFd_ = BindSocket(SOCK_STREAM, options_.address, kCommandPort, error);
   if (tcpFd_ < 0) {
     return false;
@@ -77,52 +99,160 @@ bool Server::Open(std::string* error) {
 
 void Server::Run() {
   while (true) {
-    pollfd fds[3] = {{stop_.fd(), POLLIN, 0}, {tcpFd_, POLLIN, 0}, {udpFd_, POLLIN, 0}};
-    const int r = poll(fds, 3, -1);
+    JoinFinished();
+    int timeoutMs = -1;
+    const bool accepting = AcceptsNow(&timeoutMs);
+    // A listening socket left out of the poll keeps further connections
+    // waiting in its queue.
+    pollfd fds[4] = {{stop_.fd(), POLLIN, 0},
+                     {wakeFds_[0], POLLIN, 0},
+                     {udpFd_, POLLIN, 0},
+                     {accepting ? tcpFd_ : -1, POLLIN, 0}};
+    const int r = poll(fds, 4, timeoutMs);
     if (r < 0 && errno != EINTR) {
       console_.Err(std::string("poll failed: ") + std::strerror(errno));
       break;
     }
+    if (r < 0) {
+      continue;
+    }
     if (fds[0].revents != 0) {
       break;
+    }
+    if (fds[1].revents != 0) {
+      DrainWake();
+      acceptsPausedUntil_.reset();  // a connection ended: its descriptor and thread are free
     }
     // A clock set that arrived first is in place before a request that
     // came after it is answered.
     if (fds[2].revents != 0) {
       ReceiveDatagram();
     }
-    if (fds[1].revents != 0) {
+    if (fds[3].revents != 0) {
       Accept();
     }
-    JoinFinished();
   }
   EndAll();
+}
+
+// Whether the loop takes a connection now. While accepts rest, the time
+// left of the rest goes to *pollTimeoutMs; a waiting connection gets its
+// thread first.
+bool Server::AcceptsNow(int* pollTimeoutMs) {
+  if (acceptsPausedUntil_.has_value()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*acceptsPausedUntil_ - Clock::now());
+    if (left.count() > 0) {
+      *pollTimeoutMs = static_cast<int>(left.count());
+      return false;
+    }
+    acceptsPausedUntil_.reset();
+  }
+  std::size_t open = 0;
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    open = connections_.size();
+  }
+  if (open >= static_cast<std::size_t>(options_.maxConnections)) {
+    if (atLimit_.Begins(Clock::now())) {
+      console_.Err("connection limit (" + std::to_string(options_.maxConnections) +
+                   ") reached; further connections wait until one ends");
+    }
+    return false;
+  }
+  if (waitingFd_ >= 0) {
+    StartWaitingConnection();
+    if (waitingFd_ >= 0) {
+      *pollTimeoutMs = static_cast<int>(kAcceptPause.count());
+      return false;
+    }
+  }
+  return true;
 }
 
 void Server::Accept() {
   const int fd = accept4(tcpFd_, nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) {
-    if (errno != EINTR && errno != EAGAIN && errno != ECONNABORTED) {
-      console_.Err(std::string("accept failed: ") + std::strerror(errno));
+    const int error = errno;
+    if (OneConnectionFailed(error)) {
+      return;
     }
+    // Out of descriptors (or another lasting failure): the connection stays
+    // in the queue, and accepts rest instead of failing again at once.
+    if (acceptFailing_.Begins(Clock::now())) {
+      console_.Err(std::string("cannot accept a connection: ") + std::strerror(error) +
+                   "; further connections wait and accepts are tried again every " +
+                   std::to_string(kAcceptPause.count()) + " ms");
+    }
+    PauseAccepts();
     return;
   }
+  waitingFd_ = fd;
+  StartWaitingConnection();
+}
+
+// Starts the waiting connection's thread. Without a thread to spare it
+// keeps waiting, and accepts rest.
+void Server::StartWaitingConnection() {
   auto connection = std::make_unique<Connection>();
   Connection* c = connection.get();
-  c->fd = fd;
-  {
-    std::lock_guard<std::mutex> lock(connectionsMutex_);
-    connections_.push_back(std::move(connection));
-  }
-  c->thread = std::thread([this, c, fd] {
-    RunSession(fd, options_, state_, console_, record_, stop_);
-    {
-      std::lock_guard<std::mutex> lock(connectionsMutex_);
-      c->fd = -1;
+  c->server = this;
+  c->fd = waitingFd_;
+  std::lock_guard<std::mutex> lock(connectionsMutex_);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kSessionStackBytes);
+  const int error = pthread_create(&c->thread, &attributes, &Server::RunConnection, c);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    if (threadsFailing_.Begins(Clock::now())) {
+      console_.Err(std::string("cannot start a thread for a connection: ") + std::strerror(error) +
+                   "; it waits until a thread can be started");
     }
-    close(fd);
-    c->finished = true;
-  });
+    PauseAccepts();
+    return;
+  }
+  waitingFd_ = -1;
+  connections_.push_back(std::move(connection));
+}
+
+bool Server::Episode::Begins(Clock::time_point now) {
+  const bool begins = !last_.has_value() || now - *last_ > kEpisodeGap;
+  last_ = now;
+  return begins;
+}
+
+void Server::PauseAccepts() {
+  acceptsPausedUntil_ = Clock::now() + kAcceptPause;
+}
+
+void* Server::RunConnection(void* connection) {
+  Connection* c = static_cast<Connection*>(connection);
+  Server& server = *c->server;
+  // The thread starts under the lock held by StartWaitingConnection, so the
+  // connection is in the list before anything below can look for it.
+  int fd = -1;
+  {
+    std::lock_guard<std::mutex> lock(server.connectionsMutex_);
+    fd = c->fd;
+  }
+  RunSession(fd, server.options_, server.state_, server.console_, server.record_, server.stop_);
+  {
+    std::lock_guard<std::mutex> lock(server.connectionsMutex_);
+    c->fd = -1;
+  }
+  close(fd);
+  c->finished = true;
+  const char byte = 'f';
+  // A full pipe already holds a wake-up.
+  [[maybe_unused]] ssize_t n = write(server.wakeFds_[1], &byte, 1);
+  return nullptr;
+}
+
+void Server::DrainWake() {
+  char buffer[256];
+  while (read(wakeFds_[0], buffer, sizeof buffer) > 0) {
+  }
 }
 
 void Server::ReceiveDatagram() {
@@ -158,7 +288,7 @@ void Server::JoinFinished() {
     }
   }
   for (auto& connection : finished) {
-    connection->thread.join();
+    pthread_join(connection->thread, nullptr);
   }
 }
 
@@ -176,9 +306,11 @@ void Server::EndAll() {
     all.swap(connections_);
   }
   for (auto& connection : all) {
-    if (connection->thread.joinable()) {
-      connection->thread.join();
-    }
+    pthread_join(connection->thread, nullptr);
+  }
+  if (waitingFd_ >= 0) {
+    close(waitingFd_);
+    waitingFd_ = -1;
   }
 }
 

@@ -1,10 +1,13 @@
 // The device's two listening sockets and the loop that serves them: a thread
-// per TCP connection, the clock-set datagrams on the loop's own thread.
+// per TCP connection, up to a set number at once, and the clock-set
+// datagrams on the loop's own thread.
 #pragma once
 
+#include <chrono>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "console.h"
@@ -36,9 +39,15 @@ class Server {
 
  private:
   struct Connection;
+  using Clock = std::chrono::steady_clock;
 
+  static void* RunConnection(void* connection);
+  bool AcceptsNow(int* pollTimeoutMs);
   void Accept();
+  void StartWaitingConnection();
+  void PauseAccepts();
   void ReceiveDatagram();
+  void DrainWake();
   void JoinFinished();
   void EndAll();
 
@@ -49,9 +58,31 @@ class Server {
   const StopSignal& stop_;
   int tcpFd_ = -1;
   int udpFd_ = -1;
+  // A session thread writes a byte here when it ends, so that the loop joins
+  // it and may accept again.
+  int wakeFds_[2] = {-1, -1};
   // Guards every Connection's fd against a shutdown after its thread closed it.
   std::mutex connectionsMutex_;
   std::list<std::unique_ptr<Connection>> connections_;
+
+  // An accepted connection whose thread could not be started yet; no further
+  // connection is accepted until it has one.
+  int waitingFd_ = -1;
+  // Accepts rest until then after a failure for lack of descriptors or threads.
+  std::optional<Clock::time_point> acceptsPausedUntil_;
+  // Each kind of trouble is reported once per episode, not at every try: an
+  // episode ends when the trouble has not come back for a while.
+  class Episode {
+   public:
+    // Whether trouble seen now begins a new episode.
+    bool Begins(Clock::time_point now);
+
+   private:
+    std::optional<Clock::time_point> last_;
+  };
+  Episode atLimit_;
+  Episode acceptFailing_;
+  Episode threadsFailing_;
 };
 
 }  // namespace vantrel::devsim
