@@ -37,6 +37,7 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   DialogEnvironment environment;
   environment.arguments = std::move(arguments);
   environment.messages = hooks.messages;
+  environment.enumerateAdapters = hooks.enumerateAdapters;
   CVantrelDlg window(std::move(environment));
   if (hooks.windowCreated) {
     hooks.windowCreated(window);

@@ -8,6 +8,7 @@
 //   127.0.0.60-99      link: settings write, clock, log transfer
 //   127.0.0.120-159    window: start options, connect flow, picture
 //   127.0.0.160-179    vantrel-devsim as a process
+//   127.0.0.200-219    benchmarks (their default --address; a smoke run in ctest)
 //   127.0.1.x          window: settings panel      } TestAddressSlot below
 //   127.0.2.x          window: clock panel         }
 //   127.0.3.x          window: log panel           }
@@ -48,6 +49,7 @@ enum TestAddressSlot : int {
   kNoNtp = 133,
   kLinkRowClicks = 134,
   kDisconnectDuringExchange = 136,
+  kTracePane = 137,
 
   // The settings panel: 127.0.1.x.
   kSettingsSecondsFields = 1 * 256 + 1,
