@@ -84,9 +84,9 @@ TEST(LogFetch, TextArrivesCutAtItsFirstEndLine) {
 // Room is made for every record asked for, but never beyond what an exchange
 // collects: the largest count still fetches.
 TEST(LogFetch, LargestCountFetches) {
-  ScriptedPeer peer("127.0.0.97", Chunks({"1,a\r\nEND\r\n"}));
+  ScriptedPeer peer("127.0.0.96", Chunks({"1,a\r\nEND\r\n"}));
   ASSERT_TRUE(peer.Listening());
-  RecordingContext context("127.0.0.97");
+  RecordingContext context("127.0.0.96");
   FetchLogWorker(context, 0, 2147483647);
   ASSERT_EQ(peer.Requests().size(), 1u);
   EXPECT_EQ(peer.Requests()[0], "LOGGET\r\n0,2147483647\r\nEND\r\n\r\n");
