@@ -1,13 +1,15 @@
 // Log fetch and save against a bare transfer of the same reply. Starts the
-// simulated device with a log of a million records, then in one run:
-//   - the tool: FetchLogWorker, CutLogText and WriteLogLines into a file;
-//   - bare: one LOGGET on a plain socket, the raw reply bytes into a file;
-// each a few times, every run in a child process of its own (so each starts
-// from cold memory, as a fetch in the window does), the best of each. Prints
-// the ratio of the times (target at most 2.0) and the peak memory of the
-// tool's fetch and save against the size of the reply (target under 3x),
-// and, to show where the time goes, the fetch alone and the cost of writing
-// once into fresh memory of the reply's size.
+// simulated device with a log of five million records; then for a fetch of
+// one million and of five million records, in rounds:
+//   - the tool: FetchLogWorker (which hands over the text already cut) and
+//     WriteLogLines into a file, as the window saves a fetched log;
+//   - bare: the same LOGGET on a plain socket in 1023-byte receives, the raw
+//     reply bytes into a file in pieces of the size WriteLogLines writes;
+// each run in a child process of its own (so each starts from cold memory, as
+// a fetch in the window does), the two sides alternating which runs first.
+// Prints per case the median of the per-round time ratios and the first
+// round's (target at most 1.3), and the tool's peak memory against the size
+// of the reply (target at most 1.1).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -22,24 +24,28 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
+#include "bench_support.h"
+#include "link/exchange.h"
 #include "link/link_context.h"
 #include "link/log_transfer.h"
 #include "link/messages.h"
 
 namespace {
 
-constexpr const char* kAddress = "127.0.0.205";
-constexpr int kRecords = 1000000;
-constexpr int kRounds = 7;
-constexpr double kTargetRatio = 2.0;
-constexpr double kTargetMemory = 3.0;
+constexpr double kTargetRatio = 1.3;
+constexpr double kTargetMemory = 1.1;
+constexpr std::int32_t kOffsetHours = 9;
 
 // Keeps the text of the log fetch, as the window does.
 class KeepingContext : public vantrel::link::LinkContext {
  public:
+  explicit KeepingContext(std::string address) : address_(std::move(address)) {}
   void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override {
     PostMessageWithText(message, wParam, lParam, std::string());
   }
@@ -54,20 +60,21 @@ class KeepingContext : public vantrel::link::LinkContext {
     std::fwrite(text.data(), 1, text.size(), stderr);
   }
   void ClearTrace() override {}
-  std::string DeviceAddress() const override { return kAddress; }
+  std::string DeviceAddress() const override { return address_; }
   vantrel::link::CurrentSocket& SocketRecord() override { return record_; }
 
   std::string logText;
   bool received = false;
 
  private:
+  std::string address_;
   vantrel::link::CurrentSocket record_;
 };
 
 // The simulated device as a child process, its output drained by a thread.
 class Device {
  public:
-  bool Start() {
+  bool Start(const std::string& address, int records) {
     int out[2];
     if (::pipe(out) != 0) {
       return false;
@@ -78,9 +85,9 @@ class Device {
       ::dup2(out[1], 2);
       ::close(out[0]);
       ::close(out[1]);
-      const std::string records = std::to_string(kRecords);
-      ::execl(VANTREL_DEVSIM_PATH, "vantrel-devsim", "--address", kAddress, "--log-records",
-              records.c_str(), static_cast<char*>(nullptr));
+      const std::string count = std::to_string(records);
+      ::execl(VANTREL_DEVSIM_PATH, "vantrel-devsim", "--address", address.c_str(), "--log-records",
+              count.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(out[1]);
@@ -124,77 +131,80 @@ class Device {
   std::thread drain_;
 };
 
-// The tool's way: fetch, cut, write the file lines. Returns the file's size.
-long ToolFetchAndSave(const std::string& path) {
-  KeepingContext context;
-  vantrel::link::FetchLogWorker(context, 0, kRecords);
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// How long the fetch of the last ToolFetchAndSave in this process took.
+double fetchSeconds = -1;
+
+// The tool's way: fetch, then the file lines. Returns the file's size.
+long ToolFetchAndSave(const std::string& address, int records, const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  KeepingContext context(address);
+  vantrel::link::FetchLogWorker(context, 0, records);
+  fetchSeconds = Since(start);
   if (!context.received) {
     return -1;
   }
-  vantrel::link::CutLogText(context.logText);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     return -1;
   }
-  bool written = vantrel::link::WriteLogLines(context.logText, 9, file);
+  bool written = vantrel::link::WriteLogLines(context.logText, kOffsetHours, file);
   long size = std::ftell(file);
-  std::fclose(file);
-  return written ? size : -1;
+  return std::fclose(file) == 0 && written ? size : -1;
 }
 
-// The fetch alone, to show where the time of fetch and save goes.
-long ToolFetch() {
-  KeepingContext context;
-  vantrel::link::FetchLogWorker(context, 0, kRecords);
-  return context.received ? static_cast<long>(context.logText.size()) : -1;
-}
-
-// The bare way: the same request on a plain socket, the raw reply bytes into
-// a file, until the END line or the device's close. Returns the reply size.
-long BareTransfer(const std::string& path) {
+// The bare way: the same request on a plain socket, 1023-byte receives into
+// a piece of the size WriteLogLines writes, each full piece into the file,
+// until the END line. Returns the reply size.
+long BareTransfer(const std::string& address, int records, const std::string& path) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
-  sa.sin_port = htons(9998);
-  inet_pton(AF_INET, kAddress, &sa.sin_addr);
+  sa.sin_port = htons(vantrel::link::DEVICE_PORT);
+  inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
     ::close(fd);
     return -1;
   }
-  std::string request = vantrel::link::MakeLogGetRequest(0, kRecords);
+  std::string request = vantrel::link::MakeLogGetRequest(0, records);
   (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    ::close(fd);
+    return -1;
+  }
+  constexpr std::size_t kChunk = vantrel::link::kExchangeChunk;
+  std::vector<char> piece(vantrel::link::kLogFilePiece);
+  constexpr std::string_view kEnd = "\r\nEND\r\n";  // the reply's last line
+  std::size_t filled = 0;
+  std::string carried;  // the last bytes of the piece written out last
   long total = 0;
-  char buffer[1024];
-  std::string tail;  // the last bytes received, to see the END line
-  for (;;) {
-    ssize_t n = ::recv(fd, buffer, 1023, 0);
+  bool ended = false;
+  while (!ended) {
+    if (filled + kChunk > piece.size()) {
+      std::fwrite(piece.data(), 1, filled, file);
+      carried.assign(piece.data() + filled - kEnd.size(), kEnd.size());
+      filled = 0;
+    }
+    ssize_t n = ::recv(fd, piece.data() + filled, kChunk, 0);
     if (n <= 0) {
       break;
     }
-    std::fwrite(buffer, 1, static_cast<std::size_t>(n), file);
+    filled += static_cast<std::size_t>(n);
     total += n;
-    tail.append(buffer, static_cast<std::size_t>(n));
-    if (tail.size() > 16) {
-      tail.erase(0, tail.size() - 16);
-    }
-    if (tail.ends_with("\r\nEND\r\n")) {
-      break;
+    if (filled >= kEnd.size()) {
+      ended = std::string_view(piece.data() + filled - kEnd.size(), kEnd.size()) == kEnd;
+    } else {
+      ended = (carried + std::string(piece.data(), filled)).ends_with(kEnd);
     }
   }
-  std::fclose(file);
+  std::fwrite(piece.data(), 1, filled, file);
+  bool closed = std::fclose(file) == 0;
   ::close(fd);
-  return total;
-}
-
-// Writes into fresh memory of the given size once: the least that holding
-// the whole reply in memory costs, beside what the bare transfer does.
-long FirstTouch(std::size_t bytes) {
-  char* memory = static_cast<char*>(std::malloc(bytes));
-  std::memset(memory, 'x', bytes);
-  long sum = memory[bytes / 2];
-  std::free(memory);
-  return sum;
+  return ended && closed ? total : -1;
 }
 
 long StatusKilobytes(const char* field) {
@@ -210,6 +220,7 @@ long StatusKilobytes(const char* field) {
 
 struct PhaseResult {
   double seconds = -1;
+  double fetchSeconds = -1;   // of those, the fetch's (the tool's side)
   long peakGrowthBytes = -1;  // peak resident memory over that at the start
   long bytes = -1;            // what the phase reports (a size), -1 on failure
 };
@@ -233,8 +244,8 @@ PhaseResult RunInChild(const std::function<long()>& phase) {
     PhaseResult own;
     auto start = std::chrono::steady_clock::now();
     own.bytes = phase();
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    own.seconds = elapsed.count();
+    own.seconds = Since(start);
+    own.fetchSeconds = fetchSeconds;
     own.peakGrowthBytes = (StatusKilobytes("VmHWM:") - before) * 1024;
     (void)!::write(pipeFds[1], &own, sizeof own);
     ::_exit(0);
@@ -250,20 +261,81 @@ PhaseResult RunInChild(const std::function<long()>& phase) {
   return result;
 }
 
-// The best time of the rounds, and the highest peak.
-void Keep(PhaseResult& best, const PhaseResult& round) {
-  if (best.seconds < 0 || round.seconds < best.seconds) {
-    best.seconds = round.seconds;
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The smoke run's check: the tool's file holds one line per record, the lines
+// that the same save makes of the bare reply's raw bytes.
+bool SameLinesAsTheRawReply(const std::string& toolPath, const std::string& barePath, int records) {
+  std::string raw = FileBytes(barePath);
+  vantrel::link::CutLogText(raw);
+  char expectedPath[] = "/tmp/vantrel-log-bench-check-XXXXXX";
+  int fd = ::mkstemp(expectedPath);
+  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  bool written = file != nullptr && vantrel::link::WriteLogLines(raw, kOffsetHours, file);
+  if (file != nullptr) {
+    std::fclose(file);
   }
-  best.peakGrowthBytes = std::max(best.peakGrowthBytes, round.peakGrowthBytes);
-  best.bytes = round.bytes;
+  std::string expected = FileBytes(expectedPath);
+  std::remove(expectedPath);
+  std::string saved = FileBytes(toolPath);
+  return written && saved == expected &&
+         std::count(saved.begin(), saved.end(), '\n') == static_cast<long>(records);
+}
+
+struct CaseResult {
+  vantrel::bench::RoundTimes times;
+  std::vector<double> fetchSeconds;  // the tool's fetch in each round
+  long replyBytes = -1;
+  long fileBytes = -1;
+  long peakBytes = -1;  // the tool's highest peak growth over the rounds
+};
+
+bool RunCase(const std::string& address, int records, int rounds, const std::string& toolPath,
+             const std::string& barePath, CaseResult* result) {
+  bool sameSizes = true;
+  // Each run writes a new file: replacing the last run's would add the cost
+  // of dropping it, larger for the larger file the tool writes.
+  auto bare = [&] {
+    std::remove(barePath.c_str());
+    PhaseResult run = RunInChild([&] { return BareTransfer(address, records, barePath); });
+    sameSizes = sameSizes && (result->replyBytes < 0 || run.bytes == result->replyBytes);
+    result->replyBytes = run.bytes;
+    return run.bytes > 0 ? run.seconds : -1;
+  };
+  auto tool = [&] {
+    std::remove(toolPath.c_str());
+    PhaseResult run = RunInChild([&] { return ToolFetchAndSave(address, records, toolPath); });
+    sameSizes = sameSizes && (result->fileBytes < 0 || run.bytes == result->fileBytes);
+    result->fileBytes = run.bytes;
+    result->peakBytes = std::max(result->peakBytes, run.peakGrowthBytes);
+    result->fetchSeconds.push_back(run.fetchSeconds);
+    return run.bytes > 0 ? run.seconds : -1;
+  };
+  if (!vantrel::bench::RunRounds(rounds, bare, tool, &result->times) || !sameSizes) {
+    std::fprintf(stderr, "%d records: a transfer failed (bare %ld bytes, tool file %ld bytes)\n",
+                 records, result->replyBytes, result->fileBytes);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  vantrel::bench::Options options;
+  if (!vantrel::bench::ParseOptions(argc, argv, "127.0.0.205", &options)) {
+    return 2;
+  }
+  vantrel::bench::WarnIfUnoptimised();
+  const std::vector<int> cases =
+      options.smoke ? std::vector<int>{1000, 5000} : std::vector<int>{1000000, 5000000};
+  const int rounds = options.rounds > 0 ? options.rounds : options.smoke ? 2 : 7;
+
   Device device;
-  if (!device.Start()) {
+  if (!device.Start(options.address, cases.back())) {
     std::fprintf(stderr, "cannot start %s\n", VANTREL_DEVSIM_PATH);
     return 1;
   }
@@ -278,43 +350,47 @@ int main() {
   ::close(toolFd);
   ::close(bareFd);
 
-  PhaseResult bare;
-  PhaseResult tool;
-  PhaseResult fetch;
-  PhaseResult touch;
-  bool failed = false;
-  for (int round = 0; round < kRounds && !failed; ++round) {
-    Keep(bare, RunInChild([&] { return BareTransfer(barePath); }));
-    Keep(tool, RunInChild([&] { return ToolFetchAndSave(toolPath); }));
-    Keep(fetch, RunInChild([&] { return ToolFetch(); }));
-    Keep(touch, RunInChild([&] { return FirstTouch(static_cast<std::size_t>(bare.bytes)); }));
-    failed = bare.bytes <= 0 || tool.bytes <= 0 || fetch.bytes <= 0;
+  std::printf(
+      "log fetch and save from vantrel-devsim at %s; %d rounds per case, each run in a "
+      "child process of its own, alternating\n",
+      options.address.c_str(), rounds);
+  bool ran = true;
+  bool met = true;
+  for (int records : cases) {
+    CaseResult result;
+    if (!RunCase(options.address, records, rounds, toolPath, barePath, &result) ||
+        (options.smoke && !SameLinesAsTheRawReply(toolPath, barePath, records))) {
+      std::fprintf(stderr, "%d records: the bench did not run as it should\n", records);
+      ran = false;
+      break;
+    }
+    const double ratio = result.times.MedianRatio();
+    const double first = result.times.FirstRatio();
+    const double memory =
+        static_cast<double>(result.peakBytes) / static_cast<double>(result.replyBytes);
+    std::printf("%d records: reply %ld bytes, log file %ld bytes\n", records, result.replyBytes,
+                result.fileBytes);
+    std::printf("  bare transfer (1023-byte receives, %zu-byte writes): median %.1f ms\n",
+                vantrel::link::kLogFilePiece, vantrel::bench::Median(result.times.bare) * 1000);
+    std::printf("  fetch and save (FetchLogWorker, WriteLogLines): median %.1f ms\n",
+                vantrel::bench::Median(result.times.tool) * 1000);
+    std::printf("    of which the fetch: median %.1f ms\n",
+                vantrel::bench::Median(result.fetchSeconds) * 1000);
+    if (options.smoke) {
+      std::printf("  smoke run: the saved file holds every record; figures not judged\n");
+      continue;
+    }
+    std::printf("  time ratio: median %.2f (target <= %.2f) %s; first round %.2f\n", ratio,
+                kTargetRatio, vantrel::bench::Verdict(ratio, kTargetRatio), first);
+    std::printf("  peak memory: %.1f MiB, %.2f x the reply (target <= %.2f) %s\n",
+                static_cast<double>(result.peakBytes) / 1048576.0, memory, kTargetMemory,
+                vantrel::bench::Verdict(memory, kTargetMemory));
+    met = met && ratio <= kTargetRatio && memory <= kTargetMemory;
   }
   std::remove(toolPath);
   std::remove(barePath);
-  if (failed) {
-    std::fprintf(stderr, "a transfer failed (bare %ld bytes, tool %ld bytes)\n", bare.bytes,
-                 tool.bytes);
+  if (!ran) {
     return 1;
   }
-
-  double ratio = tool.seconds / bare.seconds;
-  double memory = static_cast<double>(tool.peakGrowthBytes) / static_cast<double>(bare.bytes);
-  std::printf("log of %d records: reply %ld bytes, log file %ld bytes; best of %d rounds\n",
-              kRecords, bare.bytes, tool.bytes, kRounds);
-  std::printf("bare transfer (1023-byte receives, raw bytes to a file): %.1f ms\n",
-              bare.seconds * 1000);
-  std::printf("fetch and save (FetchLogWorker, CutLogText, WriteLogLines): %.1f ms\n",
-              tool.seconds * 1000);
-  std::printf("  of which the fetch alone (FetchLogWorker): %.1f ms\n", fetch.seconds * 1000);
-  std::printf("  (first write to fresh memory of the reply's size alone: %.1f ms)\n",
-              touch.seconds * 1000);
-  std::printf("time ratio: %.2f (target <= %.1f) %s\n", ratio, kTargetRatio,
-              ratio <= kTargetRatio ? "met" : "NOT MET");
-  std::printf("peak memory growth: fetch and save %.1f MiB, bare %.1f MiB\n",
-              static_cast<double>(tool.peakGrowthBytes) / 1048576.0,
-              static_cast<double>(bare.peakGrowthBytes) / 1048576.0);
-  std::printf("fetch and save peak / reply size: %.2f (target < %.1f) %s\n", memory, kTargetMemory,
-              memory < kTargetMemory ? "met" : "NOT MET");
-  return ratio <= kTargetRatio && memory < kTargetMemory ? 0 : 1;
+  return met ? 0 : 3;
 }

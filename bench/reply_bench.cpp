@@ -1,43 +1,52 @@
 // Reply assembly against a bare receive loop: a 32 MiB reply from a local
-// peer, read in 1023-byte receive calls. Prints the ratio of the exchange's
-// time to the bare loop's over the same bytes in the same run (target <= 1.3).
+// peer, read in 1023-byte receive calls, by ExchangeCommand and by a plain
+// loop that only appends what it receives. Both sides in turn in each round,
+// alternating which goes first; prints the median of the per-round ratios
+// (target at most 1.05) and the first round's, the tool's coldest (target at
+// most 1.2).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
+#include "bench_support.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
 
 namespace {
 
-constexpr const char* kAddress = "127.0.0.201";
-constexpr std::size_t kReplySize = 32u * 1024u * 1024u;
+constexpr double kTargetRatio = 1.05;
+constexpr double kTargetFirstRatio = 1.2;
+constexpr const char* kRequest = "LOGGET\r\n0,1\r\nEND\r\n\r\n";
 
 class QuietContext : public vantrel::link::LinkContext {
  public:
+  explicit QuietContext(std::string address) : address_(std::move(address)) {}
   void PostMessage(unsigned, std::intptr_t, std::intptr_t) override {}
   void PostMessageWithText(unsigned, std::intptr_t, std::intptr_t, std::string) override {}
   void AppendTrace(std::string_view) override {}
   void ClearTrace() override {}
-  std::string DeviceAddress() const override { return kAddress; }
+  std::string DeviceAddress() const override { return address_; }
   vantrel::link::CurrentSocket& SocketRecord() override { return record_; }
 
  private:
+  std::string address_;
   vantrel::link::CurrentSocket record_;
 };
 
-std::string MakeReply() {
+// Record lines up to `size` bytes, then the END line.
+std::string MakeReply(std::size_t size) {
   std::string reply;
-  reply.reserve(kReplySize + 16);
-  for (unsigned i = 0; reply.size() < kReplySize; ++i) {
+  reply.reserve(size + 64);
+  for (unsigned i = 0; reply.size() < size; ++i) {
     reply += std::to_string(700000000u + i) + ",DI1 ON event text\r\n";
   }
   reply += "END\r\n";
@@ -65,80 +74,113 @@ void Serve(int listener, const std::string& reply, std::atomic<bool>& stop) {
   }
 }
 
-double BareLoopSeconds() {
-  auto start = std::chrono::steady_clock::now();
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+sockaddr_in PeerAddress(const std::string& address) {
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
-  sa.sin_port = htons(9998);
-  inet_pton(AF_INET, kAddress, &sa.sin_addr);
-  ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  const char request[] = "LOGGET\r\n0,1\r\nEND\r\n\r\n";
-  (void)!::send(fd, request, sizeof request - 1, 0);
+  sa.sin_port = htons(vantrel::link::DEVICE_PORT);
+  inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
+  return sa;
+}
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Connect, request, then 1023-byte receives appended to a string until the
+// peer closes. Seconds, or -1 when the whole reply did not arrive.
+double BareLoopSeconds(const std::string& address, std::size_t replySize) {
+  auto start = std::chrono::steady_clock::now();
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in sa = PeerAddress(address);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  (void)!::send(fd, kRequest, std::strlen(kRequest), MSG_NOSIGNAL);
   std::string received;
-  char buffer[1024];
+  char buffer[vantrel::link::kExchangeChunk + 1];
   for (;;) {
-    ssize_t n = ::recv(fd, buffer, 1023, 0);
+    ssize_t n = ::recv(fd, buffer, vantrel::link::kExchangeChunk, 0);
     if (n <= 0) {
       break;
     }
     received.append(buffer, static_cast<std::size_t>(n));
   }
   ::close(fd);
-  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  if (received.size() < kReplySize) {
-    std::fprintf(stderr, "bare loop received only %zu bytes\n", received.size());
+  double seconds = Since(start);
+  if (received.size() != replySize) {
+    std::fprintf(stderr, "bare loop received %zu of %zu bytes\n", received.size(), replySize);
+    return -1;
   }
-  return elapsed.count();
+  return seconds;
 }
 
-double ExchangeSeconds(QuietContext& context) {
+// The same reply by ExchangeCommand. Seconds, or -1 when it failed or the
+// reply is not the reply sent without its terminator ("\r\nEND" removed).
+double ExchangeSeconds(QuietContext& context, std::size_t replySize) {
   auto start = std::chrono::steady_clock::now();
   std::string reply;
-  std::int32_t result =
-      vantrel::link::ExchangeCommand(context, 0, "LOGGET\r\n0,1\r\nEND\r\n\r\n", &reply);
-  std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  if (result != 0 || reply.size() < kReplySize) {
+  std::int32_t result = vantrel::link::ExchangeCommand(context, 0, kRequest, &reply,
+                                                       vantrel::link::ReplyTimeLimit::kEachReceive);
+  double seconds = Since(start);
+  if (result != 0 || reply.size() != replySize - 5) {
     std::fprintf(stderr, "exchange failed (%d, %zu bytes)\n", result, reply.size());
+    return -1;
   }
-  return elapsed.count();
+  return seconds;
 }
 
 }  // namespace
 
-int main() {
-  const std::string reply = MakeReply();
+int main(int argc, char** argv) {
+  vantrel::bench::Options options;
+  if (!vantrel::bench::ParseOptions(argc, argv, "127.0.0.201", &options)) {
+    return 2;
+  }
+  vantrel::bench::WarnIfUnoptimised();
+  const std::size_t bodySize = options.smoke ? 256u * 1024u : 32u * 1024u * 1024u;
+  const int rounds = options.rounds > 0 ? options.rounds : options.smoke ? 2 : 11;
+  const std::string reply = MakeReply(bodySize);
+
   int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   int one = 1;
   ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(9998);
-  inet_pton(AF_INET, kAddress, &sa.sin_addr);
+  sockaddr_in sa = PeerAddress(options.address);
   if (::bind(listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
       ::listen(listener, 8) != 0) {
-    std::perror("bind 127.0.0.201:9998");
+    std::fprintf(stderr, "cannot listen on %s:%u: %s\n", options.address.c_str(),
+                 vantrel::link::DEVICE_PORT, std::strerror(errno));
     return 1;
   }
   std::atomic<bool> stop{false};
   std::thread server(Serve, listener, std::cref(reply), std::ref(stop));
 
-  QuietContext context;
-  double bestBare = 1e9;
-  double bestExchange = 1e9;
-  for (int round = 0; round < 7; ++round) {
-    bestBare = std::min(bestBare, BareLoopSeconds());
-    bestExchange = std::min(bestExchange, ExchangeSeconds(context));
-  }
+  QuietContext context(options.address);
+  vantrel::bench::RoundTimes times;
+  bool ran = vantrel::bench::RunRounds(
+      rounds, [&] { return BareLoopSeconds(options.address, reply.size()); },
+      [&] { return ExchangeSeconds(context, reply.size()); }, &times);
   stop = true;
   ::shutdown(listener, SHUT_RDWR);
   ::close(listener);
   server.join();
+  if (!ran) {
+    return 1;
+  }
 
-  double ratio = bestExchange / bestBare;
-  std::printf("reply of %zu bytes in 1023-byte receives\n", reply.size());
-  std::printf("bare receive loop: %.1f ms\n", bestBare * 1000);
-  std::printf("ExchangeCommand:   %.1f ms\n", bestExchange * 1000);
-  std::printf("ratio: %.2f (target <= 1.30) %s\n", ratio, ratio <= 1.3 ? "met" : "NOT MET");
-  return ratio <= 1.3 ? 0 : 1;
+  const double ratio = times.MedianRatio();
+  const double first = times.FirstRatio();
+  std::printf("reply of %zu bytes from %s in 1023-byte receives; %d rounds, alternating\n",
+              reply.size(), options.address.c_str(), rounds);
+  std::printf("bare receive loop: median %.1f ms\n", vantrel::bench::Median(times.bare) * 1000);
+  std::printf("ExchangeCommand:   median %.1f ms\n", vantrel::bench::Median(times.tool) * 1000);
+  if (options.smoke) {
+    std::printf("smoke run: both sides received the whole reply; ratio %.2f not judged\n", ratio);
+    return 0;
+  }
+  std::printf("ratio: median %.2f (target <= %.2f) %s\n", ratio, kTargetRatio,
+              vantrel::bench::Verdict(ratio, kTargetRatio));
+  std::printf("ratio: first round %.2f (target <= %.2f) %s\n", first, kTargetFirstRatio,
+              vantrel::bench::Verdict(first, kTargetFirstRatio));
+  return ratio <= kTargetRatio && first <= kTargetFirstRatio ? 0 : 3;
 }

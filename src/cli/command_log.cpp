@@ -7,7 +7,6 @@
 #include "cli/exit_status.h"
 #include "cli/file_output.h"
 #include "cli/unit_operations.h"
-#include "link/log_transfer.h"
 #include "platform/local_time.h"
 
 namespace vantrel::cli {
@@ -72,7 +71,7 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
       ReportFailure(*failure, &result);
       return result;
     }
-    link::CutLogText(logText);
+    // The fetch hands over its text already cut at the END line.
     if (logText.empty()) {
       result.err += "保存するログデータがありません。 (the reply holds no records)\n";
       return result;

@@ -52,7 +52,9 @@ MaybeFailure DeleteUnitLog(const std::string& address) {
 
 MaybeFailure BuzzUnit(const std::string& address) {
   CliLink context(address);
-  link::ExchangeCommand(context, 0, kBuzzerTestRequest, nullptr);
+  // As in the window: the whole reply within one receive time-out, so a
+  // trickling unit cannot hold a script up.
+  link::ExchangeCommand(context, 0, kBuzzerTestRequest, nullptr, link::ReplyTimeLimit::kWholeReply);
   return context.Failure();
 }
 

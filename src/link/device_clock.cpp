@@ -42,7 +42,6 @@ std::uint32_t DecimalSaturated(const std::string& digits) {
   return static_cast<std::uint32_t>(value);
 }
 
-constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kDaysPerEra = 146097;  // 400 Gregorian years
 // Day 0 is 2000-01-01; this moves it to a count that starts at 0000-03-01.
 constexpr std::int64_t kDaysFrom0000March1 = 730425;
@@ -82,7 +81,9 @@ void ReadDeviceClock(LinkContext& context, DeviceClock& clock, const platform::T
   std::uint32_t t0 = tick();
 
   std::string reply;
-  if (ExchangeCommand(context, WM_CLOCK_READ_DONE, kTimeRequest, &reply) < 0) {
+  // Runs on the window's thread: the whole reply gets one receive time-out.
+  if (ExchangeCommand(context, WM_CLOCK_READ_DONE, kTimeRequest, &reply,
+                      ReplyTimeLimit::kWholeReply) < 0) {
     return;  // the exchange has posted its own failure
   }
   if (reply.find("TIME") == std::string::npos) {
@@ -156,23 +157,9 @@ std::string FormatDeviceTime(DeviceTime time, std::uint32_t extraSeconds,
   return std::string(text, length);
 }
 
-std::string_view DeviceTimeFormatter::Format(DeviceTime time) {
-  std::int64_t total = static_cast<std::int64_t>(offsetHours_) * 3600 + time;
-  std::int64_t day = FloorDiv(total, kSecondsPerDay);
-  if (!haveDay_ || day != day_) {
-    length_ = FormatDeviceTimeTo(text_, time, 0, offsetHours_);
-    day_ = day;
-    haveDay_ = true;
-    return std::string_view(text_, length_);
-  }
-  // The same day: only "hh:mm:ss", the last eight characters, changes.
-  int secondOfDay = static_cast<int>(total - day * kSecondsPerDay);
-  char* clock = text_ + length_ - 8;
-  const int parts[3] = {secondOfDay / 3600, secondOfDay % 3600 / 60, secondOfDay % 60};
-  for (int i = 0; i < 3; ++i) {
-    clock[3 * i] = static_cast<char>('0' + parts[i] / 10);
-    clock[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
-  }
+std::string_view DeviceTimeFormatter::FormatNewDay(DeviceTime time) {
+  length_ = FormatDeviceTimeTo(text_, time, 0, offsetHours_);
+  dayStart_ = FloorDiv(offsetSeconds_ + time, kSecondsPerDay) * kSecondsPerDay;
   return std::string_view(text_, length_);
 }
 

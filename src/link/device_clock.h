@@ -33,13 +33,16 @@ inline constexpr char kTimeRequest[] = "TIME\r\nEND\r\n\r\n";
 // Reads the device clock with TIME and keeps the reading in `clock`, with
 // half the measured round trip added. Clears timeBase first; on an unusable
 // reply posts WM_EXCHANGE_FAILED with code 6 (detail 0: no TIME in the
-// reply; 1: the second line is not all digits). Blocks for the exchange.
+// reply; 1: the second line is not all digits). Blocks for the exchange,
+// at most the connect wait and one receive time-out for the whole reply.
 void ReadDeviceClock(LinkContext& context, DeviceClock& clock,
                      const platform::TickSource& tick = platform::TickCount);
 
 // "%04d/%02u/%02u %02d:%02d:%02d" of time + extraSeconds + offsetHours
 // hours. Exact for every argument, extreme offsets included.
 std::string FormatDeviceTime(DeviceTime time, std::uint32_t extraSeconds, std::int32_t offsetHours);
+
+inline constexpr std::int64_t kSecondsPerDay = 86400;
 
 // Room for the longest of these texts (a seven-digit year with its sign) and a NUL.
 inline constexpr std::size_t kDeviceTimeTextSize = 32;
@@ -50,15 +53,40 @@ inline constexpr std::size_t kDeviceTimeTextSize = 32;
 // per record.
 class DeviceTimeFormatter {
  public:
-  explicit DeviceTimeFormatter(std::int32_t offsetHours) : offsetHours_(offsetHours) {}
+  explicit DeviceTimeFormatter(std::int32_t offsetHours)
+      : offsetHours_(offsetHours), offsetSeconds_(std::int64_t{offsetHours} * 3600) {}
 
   // The text of FormatDeviceTime(time, 0, offsetHours); valid until the next call.
-  std::string_view Format(DeviceTime time);
+  std::string_view Format(DeviceTime time) {
+    const std::int64_t secondOfDay = offsetSeconds_ + time - dayStart_;
+    if (secondOfDay < 0 || secondOfDay >= kSecondsPerDay) {
+      return FormatNewDay(time);
+    }
+    // The same day: only "hh:mm:ss", the last eight characters, changes.
+    const int seconds = static_cast<int>(secondOfDay);
+    const int hour = seconds / 3600;
+    const int minute = seconds % 3600 / 60;
+    char* clock = text_ + length_ - 8;
+    PutTwoDigits(clock, hour);
+    PutTwoDigits(clock + 3, minute);
+    PutTwoDigits(clock + 6, seconds % 60);
+    return std::string_view(text_, length_);
+  }
 
  private:
+  // Far from every day's start, so that no time falls into its day.
+  static constexpr std::int64_t kNoDay = INT64_MIN / 2;
+
+  static void PutTwoDigits(char* at, int value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+  }
+
+  std::string_view FormatNewDay(DeviceTime time);
+
   std::int32_t offsetHours_;
-  bool haveDay_ = false;
-  std::int64_t day_ = 0;  // the day whose date text_ holds
+  std::int64_t offsetSeconds_;
+  std::int64_t dayStart_ = kNoDay;  // the first second of the day that text_ holds
   std::size_t length_ = 0;
   char text_[kDeviceTimeTextSize];
 };

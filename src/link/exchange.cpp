@@ -1,6 +1,8 @@
 // One request/reply exchange on a new TCP connection.
 #include "link/exchange.h"
 
+#include <chrono>
+
 #include "link/messages.h"
 
 namespace vantrel::link {
@@ -23,11 +25,42 @@ void SendWhole(platform::SocketHandle s, const std::string& request) {
 
 enum class ReadOutcome { kComplete, kReceiveFailed, kEndedByDisconnect, kTooLarge };
 
+// Gives each receive call of a whole-reply limit only the time that is left
+// of it; each-receive limits keep the time-out set once before the request.
+class ReplyClock {
+ public:
+  explicit ReplyClock(ReplyTimeLimit limit)
+      : limit_(limit),
+        deadline_(std::chrono::steady_clock::now() + std::chrono::milliseconds(kReceiveTimeoutMs)) {
+  }
+
+  // False when the whole reply's time is used up.
+  bool SetNextReceiveTimeout(platform::SocketHandle s) const {
+    if (limit_ == ReplyTimeLimit::kEachReceive) {
+      return true;
+    }
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    return platform::SetReceiveTimeout(s, static_cast<int>(left.count())) == 0;
+  }
+
+ private:
+  ReplyTimeLimit limit_;
+  std::chrono::steady_clock::time_point deadline_;
+};
+
 ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::SocketHandle s,
-                      std::string* reply, const ReceivedPieceObserver& onPiece) {
+                      std::string* reply, const ReplyClock& clock,
+                      const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom) {
   ReplyAssembler assembler(reply);
   char buffer[kExchangeChunk + 1];
   for (;;) {
+    if (!clock.SetNextReceiveTimeout(s)) {
+      return ReadOutcome::kReceiveFailed;
+    }
     long n = platform::Receive(s, buffer, kExchangeChunk);
     if (context.SocketRecord().Ended(ticket)) {
       return ReadOutcome::kEndedByDisconnect;
@@ -35,14 +68,18 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
     if (n < 0) {
       return ReadOutcome::kReceiveFailed;
     }
-    if (n == 0) {
-      return ReadOutcome::kComplete;  // the device closed: the reply is complete
+    bool complete = n == 0;  // the device closed: the reply is complete
+    if (!complete) {
+      buffer[n] = '\0';
+      if (onPiece) {
+        onPiece(std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
+      complete = assembler.TakeChunk(buffer, static_cast<std::size_t>(n));
     }
-    buffer[n] = '\0';
-    if (onPiece) {
-      onPiece(std::string_view(buffer, static_cast<std::size_t>(n)));
-    }
-    if (assembler.TakeChunk(buffer, static_cast<std::size_t>(n))) {
+    if (complete) {
+      if (endLinesFrom != nullptr) {
+        *endLinesFrom = assembler.EndLinesFrom();
+      }
       return ReadOutcome::kComplete;
     }
     if (reply != nullptr && reply->size() > kMaxExchangeReply) {
@@ -54,7 +91,8 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 }  // namespace
 
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply, const ReceivedPieceObserver& onPiece) {
+                             std::string* reply, ReplyTimeLimit limit,
+                             const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom) {
   CurrentSocket& record = context.SocketRecord();
   int error = 0;
   platform::SocketHandle s = platform::CreateTcpSocket(&error);
@@ -83,13 +121,18 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
 
   platform::SetReceiveTimeout(s, kReceiveTimeoutMs);
   SendWhole(s, request);
+  ReplyClock clock(limit);  // from the request written
 
-  switch (ReadReply(context, ticket, s, reply, onPiece)) {
+  switch (ReadReply(context, ticket, s, reply, clock, onPiece, endLinesFrom)) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kTooLarge:
+      // Not a time-out: the device sent more than any reply can hold.
       TraceLog(context, "受信データが上限 (%zu バイト) を超えました\r\n", kMaxExchangeReply);
-      [[fallthrough]];
+      TraceLog(context, "通信失敗 err=%d\r\n", static_cast<int>(platform::kWsaENOBUFS));
+      context.PostMessage(WM_EXCHANGE_FAILED, kFailCommunication, platform::kWsaENOBUFS);
+      record.Close(ticket, s);
+      return kExchangeFailure;
     case ReadOutcome::kEndedByDisconnect:
     case ReadOutcome::kReceiveFailed:
       TraceLog(context, "受信タイムアウト\r\n");

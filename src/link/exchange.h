@@ -23,8 +23,20 @@ inline constexpr std::size_t kExchangeChunk = 1023;
 inline constexpr std::int32_t kExchangeFailure = static_cast<std::int32_t>(0x80004005u);
 
 // The longest reply ExchangeCommand collects: far above a log of a million
-// records (about 40 MiB). A device that goes on past it fails the exchange.
+// records (about 40 MiB). A device that goes on past it fails the exchange
+// with code 4 and detail 10055 (no buffer space).
 inline constexpr std::size_t kMaxExchangeReply = 256u * 1024u * 1024u;
+
+// How long an exchange waits for its reply.
+enum class ReplyTimeLimit {
+  // kReceiveTimeoutMs for the whole reply, counted from the request written.
+  // For the exchanges on the window's thread: a device that trickles its
+  // reply must not freeze the window for longer than that.
+  kWholeReply,
+  // kReceiveTimeoutMs for each receive call, however long the whole reply
+  // takes. For the workers' exchanges: a large log takes its time.
+  kEachReceive,
+};
 
 // The address text as a classic inet_addr address, else by the IPv4 host
 // lookup; 255.255.255.255 goes to the lookup. The text is used untrimmed.
@@ -40,9 +52,19 @@ using ReceivedPieceObserver = std::function<void(std::string_view piece)>;
 // One exchange. reply, when given, collects the reply (appended to what it
 // holds); onPiece, when given, sees each received piece first. Returns 0, or
 // kExchangeFailure after posting WM_EXCHANGE_FAILED. On success posts
-// completionMessage (wParam 1) unless it is 0.
+// completionMessage (wParam 1) unless it is 0, and sets *endLinesFrom, when
+// given, to ReplyAssembler::EndLinesFrom() of the reply. The caller names its
+// time limit (the window's thread: kWholeReply); a reply that runs past it
+// fails as a receive time-out (code 4, 10060).
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply, const ReceivedPieceObserver& onPiece = {});
+                             std::string* reply, ReplyTimeLimit limit,
+                             const ReceivedPieceObserver& onPiece = {},
+                             std::size_t* endLinesFrom = nullptr);
+
+// Makes room for a reply of at least `bytes` bytes. A large reply buffer asks
+// the OS for large pages (platform::AdviseLargeBuffer); only the pages the
+// reply touches cost memory.
+void ReserveReply(std::string& reply, std::size_t bytes);
 
 // Reply assembly, kept apart from the socket so it can be tested on its own.
 // Feed it chunks; it reports when the reply is complete.
@@ -51,12 +73,19 @@ class ReplyAssembler {
   explicit ReplyAssembler(std::string* reply) : reply_(reply) {}
 
   // Takes one received chunk of n bytes (the text up to its first NUL byte).
-  // Returns true when the reply is complete.
+  // Returns true when the reply is complete. A reply that outgrows its buffer
+  // grows by doubling, through ReserveReply.
   bool TakeChunk(const char* data, std::size_t n);
+
+  // Every line that is exactly END after a CR LF ("\r\nEND\r\n") in the reply
+  // as it stands begins at or after this offset: the text before it was
+  // searched already. Within the last chunk and the few bytes before it.
+  std::size_t EndLinesFrom() const { return endLinesFrom_; }
 
  private:
   std::string* reply_;
   std::size_t searchedUpTo_ = 0;  // no terminator starts before this offset
+  std::size_t endLinesFrom_ = 0;
 };
 
 // The text of the message box for WM_EXCHANGE_FAILED.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -40,26 +41,35 @@ class LogFetchProgress {
 // Fetches records logOffset onwards, logCount of them. Runs on a worker thread
 // of its own. The received text belongs to this fetch alone and goes to the
 // window with WM_LOG_RECEIVED (wParam 1, lParam 0), so neither a second fetch
-// nor a disconnect can touch it before the window has it. On failure the
+// nor a disconnect can touch it before the window has it. The text arrives
+// already cut by CutLogText (a second cut changes nothing). On failure the
 // exchange posts WM_EXCHANGE_FAILED and no text follows. progress, when
 // given, follows the reply as it arrives and is ended last. Returns 0.
 std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
                             LogFetchProgress* progress = nullptr);
 
-// Sends LOGDEL on the calling thread; the reply is not read. Returns true
-// when the exchange succeeded; a failure is posted as WM_EXCHANGE_FAILED.
+// Sends LOGDEL on the calling thread (the window's); the reply is not read,
+// and waited for one receive time-out at most. Returns true when the
+// exchange succeeded; a failure is posted as WM_EXCHANGE_FAILED.
 bool DeleteDeviceLog(LinkContext& context);
 
 // Drops everything from the first line that is exactly END onwards: END at
 // the very start or right after a CR LF. A record whose text merely ends in
-// END (5,BACKEND) is kept whole.
-void CutLogText(std::string& logText);
+// END (5,BACKEND) is kept whole. endLinesFrom: where an END line after a CR LF
+// can first begin, when that is known (ReplyAssembler::EndLinesFrom), so that
+// only the rest of the text is searched.
+void CutLogText(std::string& logText, std::size_t endLinesFrom = 0);
+
+// WriteLogLines hands the file its lines in pieces of this size: one write
+// call per line would cost more than the formatting itself.
+inline constexpr std::size_t kLogFilePiece = 256 * 1024;
 
 // Writes one file line per record of logText: the record's time by
 // FormatDeviceTime(time, 0, offsetHours), one space, its text trimmed of
 // space, tab, CR, LF, VT and FF, then CR LF; bytes unchanged. `file` is open
-// in binary mode. Returns false when a write fails; the writing stops at that
-// line. logText is empty afterwards either way.
+// in binary mode. Returns false when a write fails, with errno telling why;
+// the writing stops at that piece of lines. logText is empty afterwards
+// either way.
 bool WriteLogLines(std::string& logText, std::int32_t offsetHours, std::FILE* file);
 
 }  // namespace vantrel::link

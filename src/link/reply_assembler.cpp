@@ -1,8 +1,11 @@
 // Reply assembly: the terminator lines OK and END after a line break.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "link/exchange.h"
+#include "platform/memory.h"
 
 namespace vantrel::link {
 
@@ -11,14 +14,87 @@ namespace {
 constexpr std::string_view kOkTerminator = "\r\nOK\r\n";
 constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
 
-// Searches text for needle, starting far enough before `from` that a needle
-// straddling the earlier end of the text is still found.
-std::size_t FindFrom(const std::string& text, std::string_view needle, std::size_t from) {
-  std::size_t start = from >= needle.size() - 1 ? from - (needle.size() - 1) : 0;
-  return text.find(needle, start);
+// From this size on a reply buffer asks for large pages. A large page (2 MiB
+// on x86-64) is taken whole when the reply first touches it, so the last one
+// may be mostly empty: against a reply that needed a buffer this large (at
+// least a quarter of it, as a reply grows fourfold) that is a small part.
+constexpr std::size_t kLargeReply = 64u * 1024u * 1024u;
+
+constexpr std::size_t kBlock = 64;
+
+// Whether the block at `at` holds an LF followed by O or E (the byte after
+// the block counts as the follower of its last byte). Without branches, so
+// that the compiler compares many bytes at once.
+bool MayHoldTerminator(const char* at) {
+  unsigned char any = 0;
+  for (std::size_t k = 0; k < kBlock; ++k) {
+    const unsigned char lf = at[k] == '\n' ? 0xFF : 0;
+    const unsigned char follower = at[k + 1] == 'O' || at[k + 1] == 'E' ? 0xFF : 0;
+    any |= lf & follower;
+  }
+  return any != 0;
+}
+
+// The first of each terminator found so far.
+struct Terminators {
+  std::size_t ok = std::string::npos;
+  std::size_t end = std::string::npos;
+
+  // Notes a terminator whose CR LF ends at text[lf], when there is one. True
+  // once the search is over: the first OK wins over any END.
+  bool NoteAt(std::string_view text, std::size_t lf) {
+    if (text[lf] != '\n' || text[lf - 1] != '\r') {
+      return false;
+    }
+    const std::string_view after = text.substr(lf + 1);
+    if (after.starts_with(kOkTerminator.substr(2))) {
+      ok = lf - 1;
+      return true;
+    }
+    if (end == std::string::npos && after.starts_with(kEndTerminator.substr(2))) {
+      end = lf - 1;
+    }
+    return false;
+  }
+};
+
+// The first of each terminator that begins at or after `from`, in one pass:
+// a terminator is a CR LF followed by "OK\r\n" or "END\r\n". Block by block,
+// each looked at byte by byte only when it holds an LF followed by O or E: a
+// log reply has a line break every 20 bytes or so but hardly ever one of
+// these, and a call or a branch per line break would cost more than the
+// receive itself.
+Terminators FindTerminators(std::string_view text, std::size_t from) {
+  Terminators found;
+  std::size_t i = from + 1;  // the LF of a CR LF that begins at `from` or later
+  for (; i + kBlock + 1 <= text.size(); i += kBlock) {
+    if (MayHoldTerminator(text.data() + i)) {
+      for (std::size_t lf = i; lf < i + kBlock; ++lf) {
+        if (found.NoteAt(text, lf)) {
+          return found;
+        }
+      }
+    }
+  }
+  for (; i < text.size(); ++i) {
+    if (found.NoteAt(text, i)) {
+      return found;
+    }
+  }
+  return found;
 }
 
 }  // namespace
+
+void ReserveReply(std::string& reply, std::size_t bytes) {
+  if (bytes <= reply.capacity()) {
+    return;
+  }
+  reply.reserve(bytes);
+  if (reply.capacity() >= kLargeReply) {
+    platform::AdviseLargeBuffer(reply.data(), reply.capacity());
+  }
+}
 
 bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
   if (reply_ == nullptr) {
@@ -27,19 +103,30 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
   const void* nul = std::memchr(data, '\0', n);
   std::size_t length =
       nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - data) : n;
+  if (reply_->size() + length > reply_->capacity()) {
+    // Four times the room: a large reply is copied and first touched (which
+    // costs more than the copy) about half as often as when doubling, and
+    // the room it does not fill costs no memory. Never past what an exchange
+    // collects. Through ReserveReply a large reply keeps its large-page hint.
+    const std::size_t room = std::min(4 * reply_->capacity(), kMaxExchangeReply + kExchangeChunk);
+    ReserveReply(*reply_, std::max(reply_->size() + length, room));
+  }
   reply_->append(data, length);
+  // Removing a terminator below never moves text before this offset, and no
+  // END line can begin across the removal (see the test of random cuts).
+  endLinesFrom_ =
+      searchedUpTo_ >= kEndTerminator.size() - 1 ? searchedUpTo_ - (kEndTerminator.size() - 1) : 0;
 
   // The text before searchedUpTo_ held neither terminator, so only a
   // terminator that reaches into the new text can be there now. The result
   // is the same as a search of the whole reply, in time linear in its size.
-  std::size_t p = FindFrom(*reply_, kOkTerminator, searchedUpTo_);
-  if (p != std::string::npos) {
-    reply_->erase(p, 4);  // "\r\nOK"; the line's own CR LF stays
+  const Terminators found = FindTerminators(*reply_, endLinesFrom_);
+  if (found.ok != std::string::npos) {
+    reply_->erase(found.ok, 4);  // "\r\nOK"; the line's own CR LF stays
     return true;
   }
-  p = FindFrom(*reply_, kEndTerminator, searchedUpTo_);
-  if (p != std::string::npos) {
-    reply_->erase(p, 5);  // "\r\nEND"
+  if (found.end != std::string::npos) {
+    reply_->erase(found.end, 5);  // "\r\nEND"
     return true;
   }
   searchedUpTo_ = reply_->size();

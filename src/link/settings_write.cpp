@@ -13,7 +13,9 @@ void TraceSettingsMessage(LinkContext& context, const std::string& message) {
 }
 
 void SettingsWriteWorker(LinkContext& context, std::string message) {
-  ExchangeCommand(context, WM_SETTINGS_WRITTEN, std::move(message), nullptr);
+  // A worker's exchange: the window stays free however long the device takes.
+  ExchangeCommand(context, WM_SETTINGS_WRITTEN, std::move(message), nullptr,
+                  ReplyTimeLimit::kEachReceive);
 }
 
 }  // namespace vantrel::link

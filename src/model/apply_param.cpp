@@ -1,6 +1,7 @@
 #include "model/apply_param.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "model/units.h"
 
@@ -8,40 +9,49 @@ namespace vantrel::model {
 
 namespace {
 
-// An indexed key name: "BZ%dM", "BZ%dS", "PING%d", "NTP%d".
-std::string IndexedName(const char* prefix, int index, const char* suffix) {
-  return prefix + std::to_string(index) + suffix;
-}
-
-// The index i when key is the indexed name of i, for i from first to last;
-// else -1.
-int IndexedKey(const std::string& key, const char* prefix, int first, int last) {
-  for (int i = first; i <= last; ++i) {
-    if (key == IndexedName(prefix, i, "")) {
-      return i;
+// The index of an indexed key "<prefix><index><suffix>" ("BZ%dM", "PING%d",
+// ...): the index written in decimal without sign or leading zeros, from
+// first to last. -1 when the key is no such name.
+int IndexedKey(std::string_view key, std::string_view prefix, std::string_view suffix, int first,
+               int last) {
+  if (key.size() <= prefix.size() + suffix.size() || !key.starts_with(prefix) ||
+      !key.ends_with(suffix)) {
+    return -1;
+  }
+  const std::string_view digits =
+      key.substr(prefix.size(), key.size() - prefix.size() - suffix.size());
+  if (digits.size() > 1 && digits[0] == '0') {
+    return -1;
+  }
+  int index = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') {
+      return -1;
+    }
+    index = index * 10 + (c - '0');
+    if (index > last) {
+      return -1;  // also keeps a long run of digits from overflowing
     }
   }
-  return -1;
+  return index >= first ? index : -1;
 }
 
-// BZ0M to BZ9M and BZ0S to BZ9S, M before S for each index. Rows 0 to 7 take
-// the values; BZ8 and BZ9 have no row and change nothing, but their S keys
-// still report the buzzer group.
-bool ApplyBuzzerKey(ParamBlock& block, const std::string& key, int number) {
-  for (int i = 0; i <= 9; ++i) {
-    if (key == IndexedName("BZ", i, "M")) {
-      if (i < kLinkRowSlots) {
-        ApplyLinkMode(block.linkRows[i], number);
-      }
-      return true;
+// BZ0M to BZ9M and BZ0S to BZ9S. Rows 0 to 7 take the values; BZ8 and BZ9
+// have no row and change nothing, but their S keys still report the buzzer
+// group.
+bool ApplyBuzzerKey(ParamBlock& block, std::string_view key, int number) {
+  if (int i = IndexedKey(key, "BZ", "M", 0, 9); i >= 0) {
+    if (i < kLinkRowSlots) {
+      ApplyLinkMode(block.linkRows[i], number);
     }
-    if (key == IndexedName("BZ", i, "S")) {
-      if (i < kLinkRowSlots) {
-        block.linkRows[i].secondsText = MsToSecondsText(number);
-      }
-      block.capabilities |= CAP_BUZZER;
-      return true;
+    return true;
+  }
+  if (int i = IndexedKey(key, "BZ", "S", 0, 9); i >= 0) {
+    if (i < kLinkRowSlots) {
+      block.linkRows[i].secondsText = MsToSecondsText(number);
     }
+    block.capabilities |= CAP_BUZZER;
+    return true;
   }
   return false;
 }
@@ -81,12 +91,12 @@ bool ApplyParam(ParamBlock& block, int& newOldState, const std::string& key,
   if (ApplyBuzzerKey(block, key, number)) {
     return true;
   }
-  if (int j = IndexedKey(key, "PING", 1, 4); j > 0) {
+  if (int j = IndexedKey(key, "PING", "", 1, 4); j > 0) {
     block.pingHost[j - 1] = value;
     block.capabilities |= CAP_PING;
     return true;
   }
-  if (int k = IndexedKey(key, "NTP", 1, 3); k > 0) {
+  if (int k = IndexedKey(key, "NTP", "", 1, 3); k > 0) {
     block.ntpServer[k - 1] = value;
     block.capabilities |= CAP_NTP;
     return true;

@@ -50,6 +50,16 @@ bool InRange(std::int64_t ms, std::int64_t least, std::int64_t most) {
   return ms >= least && ms <= most;
 }
 
+// White space at the ends is trimmed before use; a line break inside the
+// text would go onto the wire.
+bool HoldsLineBreak(std::string_view text) {
+  return TrimBlanks(text).find_first_of("\r\n") != std::string_view::npos;
+}
+
+SettingsWriteResult LineBreakRefused(const std::string& field) {
+  return {false, {}, field + " に改行が含まれています。改行を取り除いてください。"};
+}
+
 }  // namespace
 
 SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
@@ -63,6 +73,9 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
       int mode = LinkMode(row);
       std::int64_t ms = BUZZER_DEFAULT_MS;  // whatever the seconds text shows
       if (mode == 2) {
+        if (HoldsLineBreak(row.secondsText)) {
+          return LineBreakRefused(RowLabel(ModelRow(block.modelIndex), i) + " の指定時間 (秒)");
+        }
         ms = SecondsTextToMs(row.secondsText);
         if (!InRange(ms, kBuzzerMinMs, kBuzzerMaxMs)) {
           return {false, {}, kBuzzerRangeText};
@@ -76,7 +89,17 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
 
   if (block.capabilities & CAP_PING) {
     for (int j = 1; j <= 4; ++j) {
-      AppendPair(message, "PING" + std::to_string(j), TrimBlanks(block.pingHost[j - 1]));
+      const std::string& host = block.pingHost[j - 1];
+      if (HoldsLineBreak(host)) {
+        return LineBreakRefused("送信先" + std::to_string(j));
+      }
+      AppendPair(message, "PING" + std::to_string(j), TrimBlanks(host));
+    }
+    if (HoldsLineBreak(block.pingTimeoutText)) {
+      return LineBreakRefused("タイムアウト (秒)");
+    }
+    if (HoldsLineBreak(block.pingIntervalText)) {
+      return LineBreakRefused("実行間隔 (秒)");
     }
     std::int64_t timeout = SecondsTextToMs(block.pingTimeoutText);
     std::int64_t interval = SecondsTextToMs(block.pingIntervalText);
@@ -85,6 +108,9 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
     }
     if (!InRange(interval, kPingDurationMinMs, kPingDurationMaxMs)) {
       return {false, {}, kPingIntervalRangeText};
+    }
+    if (HoldsLineBreak(block.pingErrorCountText)) {
+      return LineBreakRefused("エラー判定回数");
     }
     AppendPair(message, "PINGTO", timeout);
     AppendPair(message, "PINGCY", interval);
@@ -95,7 +121,11 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
 
   if (block.capabilities & CAP_NTP) {
     for (int k = 1; k <= 3; ++k) {
-      AppendPair(message, "NTP" + std::to_string(k), TrimBlanks(block.ntpServer[k - 1]));
+      const std::string& server = block.ntpServer[k - 1];
+      if (HoldsLineBreak(server)) {
+        return LineBreakRefused("NTPサーバ " + std::to_string(k));
+      }
+      AppendPair(message, "NTP" + std::to_string(k), TrimBlanks(server));
     }
   }
 

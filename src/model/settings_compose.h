@@ -32,6 +32,14 @@ struct SettingsWriteResult {
 // PING, NTP), then "NORESET\r\nEND\r\n". A list without a selection sends the
 // value the device last reported for it, else 0 for PINGAC and 99 ("全DO")
 // for PINGDO.
+//
+// A field text that the write reads and that holds CR or LF inside its
+// trimmed text stops the write with "<field> に改行が含まれています。改行を
+// 取り除いてください。" (the field named as its label reads, a timed row as
+// "<row label> の指定時間 (秒)"): sent, the line break would split the
+// message, and the rest of the text would read as keys and values of its
+// own. Each field is checked where the write reads it, so this and the range
+// messages come in the message's order.
 SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block);
 
 }  // namespace vantrel::model

@@ -94,6 +94,12 @@ int PendingError(SocketHandle s);
 
 int SetReceiveTimeout(SocketHandle s, int timeoutMs);  // 0 or an error number
 
+// A send that can hand no byte to a peer that reads nothing fails after
+// timeoutMs (0: waits for ever), with kWsaETIMEDOUT (Windows) or
+// kWsaEWOULDBLOCK (POSIX). Only for a blocking socket: on Windows its sends
+// are then made without blocking, awaiting room for timeoutMs.
+int SetSendTimeout(SocketHandle s, int timeoutMs);  // 0 or an error number
+
 // Send never raises a signal. Returns the bytes sent or -1 (see LastSocketError).
 long Send(SocketHandle s, const char* data, std::size_t length);
 

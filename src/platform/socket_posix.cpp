@@ -211,6 +211,16 @@ int SetReceiveTimeout(SocketHandle s, int timeoutMs) {
   return 0;
 }
 
+int SetSendTimeout(SocketHandle s, int timeoutMs) {
+  timeval tv{};
+  tv.tv_sec = timeoutMs / 1000;
+  tv.tv_usec = (timeoutMs % 1000) * 1000;
+  if (::setsockopt(Fd(s), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) < 0) {
+    return Fail(errno);
+  }
+  return 0;
+}
+
 long Send(SocketHandle s, const char* data, std::size_t length) {
   for (;;) {
     ssize_t n = ::send(Fd(s), data, length, MSG_NOSIGNAL);
@@ -292,7 +302,9 @@ SocketHandle AcceptConnection(SocketHandle listener, int* error) {
       continue;
     }
     if (fd < 0) {
-      *error = Fail(errno);
+      // Linux reports a connection that ended before it was taken as EPROTO
+      // too; Winsock knows only the abort.
+      *error = Fail(errno == EPROTO ? ECONNABORTED : errno);
       return kInvalidSocket;
     }
     return fd;

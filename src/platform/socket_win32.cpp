@@ -154,7 +154,63 @@ int SetReceiveTimeout(SocketHandle s, int timeoutMs) {
   return 0;
 }
 
+int SetSendTimeout(SocketHandle s, int timeoutMs) {
+  DWORD ms = static_cast<DWORD>(timeoutMs);
+  if (::setsockopt(Sock(s), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms),
+                   sizeof ms) != 0) {
+    return FailLast();
+  }
+  return 0;
+}
+
+// The socket's send time-out in milliseconds; 0 when it has none.
+DWORD SendTimeout(SOCKET s) {
+  DWORD ms = 0;
+  int length = sizeof ms;
+  if (::getsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<char*>(&ms), &length) != 0) {
+    return 0;
+  }
+  return ms;
+}
+
+// A send of what the socket takes within the time-out. Not every Winsock
+// (Wine's, for one) ends a blocking send when SO_SNDTIMEO runs out, so the
+// send is made without blocking and the wait for room is a select.
+long SendWithin(SOCKET s, const char* data, std::size_t length, DWORD timeoutMs) {
+  u_long nonBlocking = 1;
+  ::ioctlsocket(s, FIONBIO, &nonBlocking);
+  int n = SOCKET_ERROR;
+  while (true) {
+    n = ::send(s, data, ClampLength(length), 0);
+    if (n != SOCKET_ERROR || WSAGetLastError() != WSAEWOULDBLOCK) {
+      if (n == SOCKET_ERROR) {
+        FailLast();
+      }
+      break;
+    }
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(s, &writable);
+    timeval limit{static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000};
+    const int ready = ::select(0, nullptr, &writable, nullptr, &limit);
+    if (ready == 0) {
+      Fail(WSAETIMEDOUT);
+      break;
+    }
+    if (ready == SOCKET_ERROR) {
+      FailLast();
+      break;
+    }
+  }
+  u_long blocking = 0;
+  ::ioctlsocket(s, FIONBIO, &blocking);
+  return n == SOCKET_ERROR ? -1 : n;
+}
+
 long Send(SocketHandle s, const char* data, std::size_t length) {
+  if (const DWORD timeoutMs = SendTimeout(Sock(s)); timeoutMs > 0) {
+    return SendWithin(Sock(s), data, length, timeoutMs);
+  }
   // Winsock raises no signal for a peer that has gone.
   int n = ::send(Sock(s), data, ClampLength(length), 0);
   if (n == SOCKET_ERROR) {

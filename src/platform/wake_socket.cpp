@@ -37,4 +37,10 @@ bool WakeSocket::Woken() const {
   return WaitReadable(&receiver_, &ready, 1, 0) > 0 && ready;
 }
 
+void WakeSocket::Drain() const {
+  char buffer[64];
+  while (Woken() && Receive(receiver_, buffer, sizeof buffer) >= 0) {
+  }
+}
+
 }  // namespace vantrel::platform

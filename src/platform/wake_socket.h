@@ -1,5 +1,5 @@
 // A socket that another thread can make readable: it ends a WaitReadable
-// that includes it, and stays readable once woken (the byte is never read).
+// that includes it, and stays readable once woken until Drain().
 #pragma once
 
 #include "platform/socket.h"
@@ -25,6 +25,10 @@ class WakeSocket {
 
   // True once woken: a wait of zero on handle() alone.
   bool Woken() const;
+
+  // Takes every wake-up so far: handle() is readable again only after a
+  // later Wake(). For a wake that is used more than once.
+  void Drain() const;
 
  private:
   SocketHandle receiver_ = kInvalidSocket;

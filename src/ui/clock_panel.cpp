@@ -9,6 +9,7 @@
 #include "model/units.h"
 #include "platform/local_time.h"
 #include "ui/control_ids.h"
+#include "ui/second_alignment.h"
 #include "ui/vantrel_dlg.h"
 
 namespace vantrel::ui {
@@ -58,6 +59,7 @@ const std::vector<ClockPanel::MessageRoute>& ClockPanel::MessageRoutes() {
 
 const std::vector<ClockPanel::TimerRoute>& ClockPanel::TimerRoutes() {
   static const std::vector<TimerRoute> routes = {
+      {kSecondAlignmentTimer, &ClockPanel::OnSecondChanged},
       {kClockTimer, &ClockPanel::OnClockTick},
   };
   return routes;
@@ -67,11 +69,23 @@ LayoutGroup ClockPanel::ClockLayout() {
   return {model::CAP_NTP, kClockEntries, {}};
 }
 
+void ClockPanel::StartClockTimer() {
+  window_.SetTimer(kSecondAlignmentTimer, MsToNextSecond(window_.Environment().nowMs()));
+}
+
+// The second has just changed: the clock timer starts now, so that its ticks
+// fall just after each change, and the displays show the new second at once.
+void ClockPanel::OnSecondChanged() {
+  window_.KillTimer(kSecondAlignmentTimer);
+  window_.SetTimer(kClockTimer, kClockTimerPeriodMs);
+  OnClockTick();
+}
+
 // Both displays, hidden or not. The device clock runs on from its one
 // reading by the PC's tick counter, rounded to the nearest second.
 void ClockPanel::OnClockTick() {
   const DialogEnvironment& environment = window_.Environment();
-  window_.SetControlText(id::kPcClock, PcClockText(environment.now()));
+  window_.SetControlText(id::kPcClock, PcClockText(WholeSeconds(environment.nowMs())));
   const link::DeviceClock& clock = state_.deviceClock;
   if (clock.timeBase == 0) {
     window_.SetControlText(id::kDeviceClock, "");
@@ -95,7 +109,8 @@ void ClockPanel::OnSyncClicked(int) {
 
 void ClockPanel::SyncDeviceClock() {
   const DialogEnvironment& environment = window_.Environment();
-  std::string payload = link::MakeClockSetPayload(environment.now(), state_.offsetHours);
+  std::string payload =
+      link::MakeClockSetPayload(WholeSeconds(environment.nowMs()), state_.offsetHours);
   // A failed send leaves only its trace line: the operator is not told.
   if (link::SendClockSetDatagram(*window_.Link(), payload)) {
     link::ReadDeviceClock(*window_.Link(), state_.deviceClock, environment.tickCount);

@@ -38,9 +38,18 @@ struct LayoutGroup {
   std::function<void(bool connected)> rules;
 };
 
+// Gathers the group's controls into a pane of their own, within the pane of
+// all groups, so that the layout shows them with one call
+// (CDialogWindow::CreatePane).
+void CreateLayoutPane(CDialogWindow& window, const LayoutGroup& group, int within);
+
 // Disconnected: resets the group's check states, runs its rules, hides it.
 void HideLayoutGroup(CDialogWindow& window, const LayoutGroup& group);
-// Connected: shows (and enables) the group's controls, runs its rules.
+// Connected: shows (and enables) the group's controls, runs its rules. The
+// controls change while their pane is still hidden; the pane then shows them.
 void ShowLayoutGroup(CDialogWindow& window, const LayoutGroup& group);
+// Shows every control of the group, whatever its table says (a group that a
+// rule of its own shows, such as the log group).
+void RevealLayoutGroup(CDialogWindow& window, const LayoutGroup& group);
 
 }  // namespace vantrel::ui

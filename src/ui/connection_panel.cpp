@@ -90,6 +90,9 @@ void ConnectionPanel::StartConnect() {
 }
 
 void ConnectionPanel::OnLinkConnected(LinkConnected& message) {
+  // Out of sight until the connected layout shows them, the groups change
+  // (the log group too) without asking the window system each time.
+  window_.ShowPane(groupsPane_, false);
   window_.ShowBlockInControls(std::move(message.block));
   window_.PostMessage(BusyEnd{});
   state_.isConnected = true;
@@ -140,14 +143,24 @@ void ConnectionPanel::OnExchangeFailed(ExchangeFailed& message) {
   window_.MessageBox(link::ExchangeFailureText(message.code, message.detail));
 }
 
-void ConnectionPanel::ApplyConnectionLayout() {
-  // The groups in the order the disconnected layout hides them; the
-  // connected layout shows them capability by capability.
-  const LayoutGroup groups[] = {
+std::array<LayoutGroup, 5> ConnectionPanel::LayoutGroups() {
+  return {
       window_.Clock().ClockLayout(),   window_.Settings().BuzzerLayout(),
       window_.Settings().PingLayout(), window_.Log().LogLayout(),
       window_.Settings().NtpLayout(),
   };
+}
+
+void ConnectionPanel::CreateLayoutPanes() {
+  groupsPane_ = window_.CreatePane({});
+  for (const LayoutGroup& group : LayoutGroups()) {
+    CreateLayoutPane(window_, group, groupsPane_);
+  }
+}
+
+void ConnectionPanel::ApplyConnectionLayout() {
+  // The connected layout shows the groups capability by capability.
+  const std::array<LayoutGroup, 5> groups = LayoutGroups();
   const bool connected = state_.isConnected;
   window_.EnableControl(id::kConnect, true);
   window_.SetControlText(id::kConnect, connected ? "切断" : "接続");
@@ -157,6 +170,8 @@ void ConnectionPanel::ApplyConnectionLayout() {
     }
     window_.SetControlText(id::kConnectionStatus, "");
   } else {
+    // The groups change out of sight and then show with one call.
+    window_.ShowPane(groupsPane_, false);
     const model::ModelEntry& modelRow = model::ModelRow(state_.block.modelIndex);
     window_.SetControlText(id::kConnectionStatus,
                            FormatText("接続中 : %s シリーズ", modelRow.seriesName));
@@ -170,6 +185,7 @@ void ConnectionPanel::ApplyConnectionLayout() {
         }
       }
     }
+    window_.ShowPane(groupsPane_, true);
   }
   for (const StateEnabling& entry : kAlwaysPresent) {
     window_.EnableControl(entry.control, entry.enabledWhenConnected == connected);

@@ -3,8 +3,10 @@
 // the whole window for either state.
 #pragma once
 
+#include <array>
 #include <vector>
 
+#include "ui/connection_layout.h"
 #include "ui/panel.h"
 #include "ui/window_messages.h"
 #include "ui/window_state.h"
@@ -26,8 +28,14 @@ class ConnectionPanel : public RoutedPanel<ConnectionPanel> {
   // Shows, hides, enables and labels the controls of every panel for the
   // connection state.
   void ApplyConnectionLayout();
+  // Gives each group of the layout a pane of its own; once, when the
+  // controls have been created.
+  void CreateLayoutPanes();
 
  private:
+  // The groups of every panel, in the order the disconnected layout hides
+  // them.
+  std::array<LayoutGroup, 5> LayoutGroups();
   void StartConnect();
 
   // Handlers.
@@ -41,6 +49,8 @@ class ConnectionPanel : public RoutedPanel<ConnectionPanel> {
 
   CVantrelDlg& window_;
   WindowState& state_;
+  // The pane around the groups' panes.
+  int groupsPane_ = -1;
 };
 
 }  // namespace vantrel::ui

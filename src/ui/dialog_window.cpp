@@ -14,11 +14,16 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegion>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTimerEvent>
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+
+#include "ui/single_line_validator.h"
 
 namespace vantrel::ui {
 
@@ -217,7 +222,11 @@ void CDialogWindow::FitToText(const CreatedControl& control) {
       rect.adjust(0, -(extra / 2), 0, extra - extra / 2);
     }
   }
+  if (rect == control.widget->geometry()) {
+    return;
+  }
   control.widget->setGeometry(rect);
+  UpdatePaneMasks(control.pane);
 }
 
 QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
@@ -245,6 +254,7 @@ QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
       }
       auto* edit = new QLineEdit(text, this);
       edit->setReadOnly(row.style & kReadOnly);
+      edit->setValidator(new SingleLineValidator(edit));
       return edit;
     }
     case ControlKind::kDropDownList: {
@@ -317,6 +327,72 @@ void CDialogWindow::ShowControl(int id, bool show) {
   }
 }
 
+int CDialogWindow::CreatePane(std::span<const int> ids, int within) {
+  QWidget* parent = within >= 0 ? panes_[within].widget : this;
+  auto* pane = new QWidget(parent);
+  pane->setGeometry(rect());
+  const int number = static_cast<int>(panes_.size());
+  panes_.push_back(Pane{pane, within});
+  // In table order, so that a group box stays under the controls it frames.
+  // The window stays the same, and with it the focus chain (the tab order).
+  for (CreatedControl& control : controls_) {
+    if (control.row.id == kNoId || std::find(ids.begin(), ids.end(), control.row.id) == ids.end()) {
+      continue;
+    }
+    const bool hidden = control.widget->isHidden();
+    control.widget->setParent(pane);
+    control.widget->setVisible(!hidden);
+    control.pane = number;
+  }
+  UpdatePaneMasks(number);
+  pane->show();
+  return number;
+}
+
+int CDialogWindow::PaneOf(int id) const {
+  auto found = byId_.find(id);
+  return found == byId_.end() ? -1 : controls_[found->second].pane;
+}
+
+void CDialogWindow::ShowPane(int pane, bool show) {
+  if (pane >= 0 && pane < static_cast<int>(panes_.size())) {
+    panes_[pane].widget->setVisible(show);
+  }
+}
+
+bool CDialogWindow::IsWithin(int pane, int outer) const {
+  for (; pane >= 0; pane = panes_[pane].within) {
+    if (pane == outer) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void CDialogWindow::UpdatePaneMasks(int innermost) {
+  for (int pane = innermost; pane >= 0; pane = panes_[pane].within) {
+    QRegion region;
+    for (const CreatedControl& control : controls_) {
+      if (IsWithin(control.pane, pane)) {
+        region += control.widget->geometry();
+      }
+    }
+    if (region.isEmpty()) {
+      // No control yet: a point outside the pane, as an empty mask would
+      // be no mask and take every click.
+      region = QRegion(-1, -1, 1, 1);
+    }
+    panes_[pane].widget->setMask(region);
+  }
+}
+
+void CDialogWindow::resizeEvent(QResizeEvent* event) {
+  for (const Pane& pane : panes_) {
+    pane.widget->setGeometry(QRect(QPoint(0, 0), event->size()));
+  }
+  QDialog::resizeEvent(event);
+}
+
 void CDialogWindow::EnableControl(int id, bool enable) {
   if (QWidget* widget = Control(id)) {
     widget->setEnabled(enable);
@@ -326,15 +402,24 @@ void CDialogWindow::EnableControl(int id, bool enable) {
 void CDialogWindow::SetControlText(int id, const std::string& text) {
   QWidget* widget = Control(id);
   QString shown = FromUtf8(text);
+  // A text that is already there is left alone: nothing to lay out or draw.
   if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(shown);
-    FitToText(controls_[byId_.at(id)]);
+    if (label->text() != shown) {
+      label->setText(shown);
+      FitToText(controls_[byId_.at(id)]);
+    }
   } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    button->setText(shown);
-    FitToText(controls_[byId_.at(id)]);
+    if (button->text() != shown) {
+      button->setText(shown);
+      FitToText(controls_[byId_.at(id)]);
+    }
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(shown);
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    auto given = givenBytes_.find(id);
+    if (given != givenBytes_.end() && given->second.first == text && edit->text() == shown) {
+      return;
+    }
     edit->setText(shown);
     givenBytes_[id] = {text, shown};
   } else if (auto* pane = qobject_cast<QPlainTextEdit*>(widget)) {
@@ -451,19 +536,24 @@ int CDialogWindow::ListEntryData(int id, int index) const {
 
 void CDialogWindow::SetTimer(int timerId, int periodMs) {
   KillTimer(timerId);
-  qtTimerOf_[timerId] = startTimer(periodMs, Qt::PreciseTimer);
+  timers_[timerId] = {startTimer(periodMs, Qt::PreciseTimer), periodMs};
 }
 
 void CDialogWindow::KillTimer(int timerId) {
-  auto found = qtTimerOf_.find(timerId);
-  if (found != qtTimerOf_.end()) {
-    killTimer(found->second);
-    qtTimerOf_.erase(found);
+  auto found = timers_.find(timerId);
+  if (found != timers_.end()) {
+    killTimer(found->second.qtTimer);
+    timers_.erase(found);
   }
 }
 
 bool CDialogWindow::HasTimer(int timerId) const {
-  return qtTimerOf_.count(timerId) != 0;
+  return timers_.count(timerId) != 0;
+}
+
+int CDialogWindow::TimerPeriod(int timerId) const {
+  auto found = timers_.find(timerId);
+  return found == timers_.end() ? -1 : found->second.periodMs;
 }
 
 MessageAnswer CDialogWindow::MessageBox(const std::string& text, MessageButtons buttons) {
@@ -552,8 +642,8 @@ void CDialogWindow::customEvent(QEvent* event) {
 }
 
 void CDialogWindow::timerEvent(QTimerEvent* event) {
-  for (const auto& [timerId, qtTimer] : qtTimerOf_) {
-    if (qtTimer == event->timerId()) {
+  for (const auto& [timerId, timer] : timers_) {
+    if (timer.qtTimer == event->timerId()) {
       OnTimer(timerId);
       return;
     }

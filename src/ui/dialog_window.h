@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ struct CreatedControl {
   // their text needs, up to here (pixels from the window's left edge): the
   // next control on their right, or the frame of the group box around them.
   int rightLimit;
+  // The pane that holds the control, or -1 (CDialogWindow::CreatePane).
+  int pane = -1;
 };
 
 class CDialogWindow : public QDialog {
@@ -61,6 +64,20 @@ class CDialogWindow : public QDialog {
   }
 
   void ShowControl(int id, bool show);
+
+  // Panes: layers over the whole window, each holding some of its controls
+  // (and panes within it), that show and hide them together. A control
+  // keeps its own shown state in its pane and is seen while it and every
+  // pane around it are shown; places and the tab order stay as the table has
+  // them. Showing a widget while the pointer is over the window makes Qt ask
+  // the window system where the pointer is: a pane shown after the controls
+  // in it asks once for all of them.
+  // Gathers the controls with these IDs into a new pane, within the window or
+  // within another pane; returns its number.
+  int CreatePane(std::span<const int> ids, int within = -1);
+  // The innermost pane of a control, or -1.
+  int PaneOf(int id) const;
+  void ShowPane(int pane, bool show);
   void EnableControl(int id, bool enable);
   // The text of a label, button, group box or edit (UTF-8). An edit keeps
   // the bytes it was given: while the operator leaves its text unchanged,
@@ -94,6 +111,8 @@ class CDialogWindow : public QDialog {
   void SetTimer(int timerId, int periodMs);
   void KillTimer(int timerId);
   bool HasTimer(int timerId) const;
+  // The period of a running timer in milliseconds; -1 for none.
+  int TimerPeriod(int timerId) const;
 
   // A modal message box owned by this window, with the application's name
   // as caption and no icon.
@@ -109,6 +128,7 @@ class CDialogWindow : public QDialog {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   void customEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
@@ -116,6 +136,10 @@ class CDialogWindow : public QDialog {
   int RightLimitOf(const ControlRow& row, const ControlRow* table, std::size_t count) const;
   // Widens a control, and heightens a label, to show its text whole.
   void FitToText(const CreatedControl& control);
+  // A pane takes clicks only where the controls in it are: its mask is
+  // their union, kept as they grow.
+  void UpdatePaneMasks(int innermost);
+  bool IsWithin(int pane, int outer) const;
   const CreatedControl* FindCreated(const QObject* object) const;
   bool BelongsToThisWindow(const QObject* object) const;
 
@@ -125,7 +149,16 @@ class CDialogWindow : public QDialog {
   QButtonGroup* radioGroup_ = nullptr;
   // Edits given bytes by the program: the bytes and the text shown for them.
   std::map<int, std::pair<std::string, QString>> givenBytes_;
-  std::map<int, int> qtTimerOf_;  // window timer number -> Qt timer id
+  struct Pane {
+    QWidget* widget;
+    int within;  // the pane around it, or -1
+  };
+  std::vector<Pane> panes_;
+  struct RunningTimer {
+    int qtTimer;
+    int periodMs;
+  };
+  std::map<int, RunningTimer> timers_;  // by the window's timer number
   std::shared_ptr<MessageMailbox> mailbox_;
   std::shared_ptr<MessagePresenter> messages_;
 };

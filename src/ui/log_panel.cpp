@@ -65,9 +65,7 @@ LayoutGroup LogPanel::LogLayout() {
 }
 
 void LogPanel::ShowLogCount(int value) {
-  for (const LayoutEntry& entry : kLogEntries) {
-    window_.ShowControl(entry.control, true);
-  }
+  RevealLayoutGroup(window_, LogLayout());
   window_.EnableControl(id::kLogFetch, value != 0);
   window_.EnableControl(id::kLogDelete, value != 0);
   window_.SetControlText(id::kLogCountText, FormatText("ログ数 : %d", value));

@@ -1,27 +1,23 @@
 #include "ui/second_alignment.h"
 
-#include <chrono>
-#include <thread>
-
 namespace vantrel::ui {
 
 namespace {
 
-// Every zone's offset is a whole number of seconds, so the local time's
-// seconds field changes exactly when the count of seconds since the epoch
-// does.
-long long WholeSecondsNow() {
-  using namespace std::chrono;
-  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+// The milliseconds into the second, 0 to 999.
+int MsIntoSecond(std::int64_t ms) {
+  const int into = static_cast<int>(ms % 1000);
+  return into < 0 ? into + 1000 : into;
 }
 
 }  // namespace
 
-void WaitForNextLocalSecond() {
-  const long long first = WholeSecondsNow();
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  } while (WholeSecondsNow() == first);
+std::int64_t WholeSeconds(std::int64_t ms) {
+  return (ms - MsIntoSecond(ms)) / 1000;
+}
+
+int MsToNextSecond(std::int64_t ms) {
+  return 1000 - MsIntoSecond(ms);
 }
 
 }  // namespace vantrel::ui

@@ -245,9 +245,11 @@ void SettingsPanel::TestBuzzer() {
   if (window_.MessageBox(kBuzzerTestQuestion, MessageButtons::kOkCancel) != MessageAnswer::kOk) {
     return;
   }
-  // Blocks the window until the exchange ends; a failure arrives as
+  // Blocks the window until the exchange ends, for one receive time-out at
+  // most once the request is written; a failure arrives as
   // WM_EXCHANGE_FAILED. No reply is wanted and success says nothing.
-  link::ExchangeCommand(*window_.Link(), 0, kBuzzerTestRequest, nullptr);
+  link::ExchangeCommand(*window_.Link(), 0, kBuzzerTestRequest, nullptr,
+                        link::ReplyTimeLimit::kWholeReply);
 }
 
 void SettingsPanel::ReadSettings(model::ParamBlock& block) const {

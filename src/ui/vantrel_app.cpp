@@ -11,14 +11,18 @@
 namespace vantrel::ui {
 
 int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
-  // The window reads the command line as given, before Qt takes its own
-  // options out of it.
+  // The command line belongs to the start options, which ignore every
+  // argument but -a and -n. Qt gets the program's name alone, so that none
+  // of its own options (-platform, -stylesheet, ...) acts on the window.
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
     arguments.emplace_back(argv[i]);
   }
+  static char programName[] = "vantrel";
+  int qtArgc = 1;
+  char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
 
-  QApplication application(argc, argv);
+  QApplication application(qtArgc, qtArgv);
   // The desktop entry that stands for the window (data/org.vantrel.Vantrel.desktop):
   // the desktop finds its name and icon through it.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.vantrel.Vantrel"));
@@ -33,6 +37,7 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   DialogEnvironment environment;
   environment.arguments = std::move(arguments);
   environment.messages = hooks.messages;
+  environment.enumerateAdapters = hooks.enumerateAdapters;
   CVantrelDlg window(std::move(environment));
   if (hooks.windowCreated) {
     hooks.windowCreated(window);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "hostnet/adapters.h"
 #include "ui/message_box.h"
 
 namespace vantrel::ui {
@@ -17,6 +18,8 @@ class CVantrelApp {
   struct Hooks {
     std::shared_ptr<MessagePresenter> messages;       // replaces the message boxes
     std::function<void(CVantrelDlg&)> windowCreated;  // before the initialisation
+    // Replaces the host's adapter list (a bench on a host without one).
+    std::function<void(hostnet::AdapterList&)> enumerateAdapters;
   };
 
   // Returns the program's exit status.

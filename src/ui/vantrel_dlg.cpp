@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTextCursor>
-#include <ctime>
+#include <chrono>
 
 #include "platform/local_time.h"
 #include "platform/version.h"
@@ -13,7 +13,6 @@
 #include "ui/control_ids.h"
 #include "ui/dialog_fonts.h"
 #include "ui/main_window_controls.h"
-#include "ui/second_alignment.h"
 #include "ui/start_options.h"
 
 namespace vantrel::ui {
@@ -39,11 +38,12 @@ DialogEnvironment WithDefaults(DialogEnvironment environment) {
   if (!environment.saveFiles) {
     environment.saveFiles = std::make_shared<QtSaveFilePresenter>();
   }
-  if (!environment.waitForNextSecond) {
-    environment.waitForNextSecond = WaitForNextLocalSecond;
-  }
-  if (!environment.now) {
-    environment.now = [] { return static_cast<std::int64_t>(std::time(nullptr)); };
+  if (!environment.nowMs) {
+    environment.nowMs = [] {
+      using namespace std::chrono;
+      return static_cast<std::int64_t>(
+          duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    };
   }
   if (!environment.tickCount) {
     environment.tickCount = platform::TickCount;
@@ -66,6 +66,7 @@ CVantrelDlg::CVantrelDlg(DialogEnvironment environment)
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   CreateControls(kMainWindowControls, kMainWindowControlCount, DialogFont());
   SetClientSizeInUnits(kMainWindowWidth, kMainWindowHeight);
+  connection_.CreateLayoutPanes();
 }
 
 CVantrelDlg::~CVantrelDlg() {
@@ -103,8 +104,9 @@ bool CVantrelDlg::OnInitDialog() {
 
   state_.deviceClock.timeBase = 0;
 
-  environment_.waitForNextSecond();
-  SetTimer(kClockTimer, kClockTimerPeriodMs);
+  // Timer 1 starts at the next change of the PC clock's second; the window
+  // does not wait for it.
+  clock_.StartClockTimer();
 
   FillPingLists();
 
@@ -223,13 +225,24 @@ void CVantrelDlg::OnCommand(int id, Notification notification) {
 }
 
 void CVantrelDlg::OnPostedMessage(PostedMessageEvent& event) {
-  // Trace lines written before the message was posted show first.
-  SyncTracePane();
+  // Trace lines written before the message was posted show first. A hidden
+  // pane is filled only when it shows: the trace text itself is always
+  // complete (WindowLink::Trace).
+  if (Control(id::kTrace)->isVisible()) {
+    SyncTracePane();
+  }
   for (Panel* panel : panels_) {
     if (panel->HandleMessage(event)) {
       return;
     }
   }
+}
+
+bool CVantrelDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched == Control(id::kTrace)) {
+    SyncTracePane();
+  }
+  return CDialogWindow::eventFilter(watched, event);
 }
 
 void CVantrelDlg::OnTimer(int timerId) {

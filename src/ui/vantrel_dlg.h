@@ -30,8 +30,8 @@ struct DialogEnvironment {
   std::function<void(hostnet::AdapterList&)> enumerateAdapters;  // default: the host's
   std::shared_ptr<MessagePresenter> messages;                    // default: real boxes
   std::shared_ptr<SaveFilePresenter> saveFiles;                  // default: real dialog
-  std::function<void()> waitForNextSecond;                       // default: the PC clock
-  std::function<std::int64_t()> now;   // seconds since 1970 UTC; default: the PC clock
+  // The PC clock in milliseconds since 1970 UTC; default: the system's.
+  std::function<std::int64_t()> nowMs;
   platform::TickSource tickCount;      // default: the platform's tick counter
   std::vector<std::string> arguments;  // the command line after the program's path
 };
@@ -78,6 +78,7 @@ class CVantrelDlg : public CDialogWindow {
  protected:
   void OnCommand(int id, Notification notification) override;
   void OnPostedMessage(PostedMessageEvent& event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Initialisation steps.

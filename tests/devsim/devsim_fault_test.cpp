@@ -123,6 +123,20 @@ TEST(DevsimFaultOn, LimitsSilenceToTimeWhileOtherConnectionsAreServed) {
   EXPECT_EQ(none.receiveError, platform::kWsaETIMEDOUT);
 }
 
+TEST(DevsimFaultOn, LimitsTheTrickleToTime) {
+  const char* address = "127.0.18.10";
+  DevsimRunner device;
+  ASSERT_TRUE(device.Start(address, {"--fault-on", "TIME", "--trickle", "20"})) << device.failure();
+
+  const ClientReply time = Exchange(address, "TIME\r\nEND\r\n\r\n");
+  EXPECT_TRUE(IsTimeReply(time.data)) << time.data;
+  EXPECT_EQ(time.chunkSizes, std::vector<std::size_t>(time.data.size(), 1));
+  // Other requests go out in one piece.
+  const ClientReply param = Exchange(address, "GETPARAM\r\n");
+  EXPECT_EQ(param.data.substr(param.data.size() - 7), "END\r\n\r\n");
+  EXPECT_LT(param.chunkSizes.size(), 4u);
+}
+
 TEST(DevsimFaultOn, CloseEmptyOnLogDelStillDeletesAndSparesOtherRequests) {
   const char* address = "127.0.0.173";
   DevsimRunner device;
@@ -136,10 +150,6 @@ TEST(DevsimFaultOn, CloseEmptyOnLogDelStillDeletesAndSparesOtherRequests) {
 }
 
 TEST(DevsimFaultEndless, NeverEndsAndStillStopsPromptlyOnSigterm) {
-#ifdef _WIN32
-  GTEST_SKIP() << "on Windows (Wine at least) shutting a connection down does not end a send "
-                  "blocked on it, so the stop waits for the stalled peer";
-#endif
   const char* address = "127.0.0.176";
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--fault", "endless", "--fault-on", "LOGGET"}))

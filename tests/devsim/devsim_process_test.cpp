@@ -34,20 +34,23 @@ TEST_P(BadOptionTest, ExitsWithStatusTwoAndSaysWhy) {
   EXPECT_EQ(device.Stdout(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Devsim, BadOptionTest,
-                         ::testing::Values(BadOptionCase{{"--bogus"}, "unknown option '--bogus'"},
-                                           BadOptionCase{{"--model", "24x"}, "--model"},
-                                           BadOptionCase{{"--model"}, "--model needs a value"},
-                                           BadOptionCase{{"--address", "127.0.0.300"}, "--address"},
-                                           BadOptionCase{{"--groups", "buzzer,alarm"}, "--groups"},
-                                           BadOptionCase{{"--newold", "yes"}, "--newold"},
-                                           BadOptionCase{{"--clock", "4294967296"}, "--clock"},
-                                           BadOptionCase{{"--log-records", "-1"}, "--log-records"},
-                                           BadOptionCase{{"--fault", "slow"}, "--fault"},
-                                           BadOptionCase{{"--fault-on", "time"}, "--fault-on"},
-                                           BadOptionCase{{"--chunk", "0"}, "--chunk"},
-                                           BadOptionCase{{"--chunk-delay", "5", "--trickle", "5"},
-                                                         "not both"}));
+INSTANTIATE_TEST_SUITE_P(
+    Devsim, BadOptionTest,
+    ::testing::Values(BadOptionCase{{"--bogus"}, "unknown option '--bogus'"},
+                      BadOptionCase{{"--model", "24x"}, "--model"},
+                      BadOptionCase{{"--model"}, "--model needs a value"},
+                      BadOptionCase{{"--address", "127.0.0.300"}, "--address"},
+                      BadOptionCase{{"--groups", "buzzer,alarm"}, "--groups"},
+                      BadOptionCase{{"--newold", "yes"}, "--newold"},
+                      BadOptionCase{{"--clock", "4294967296"}, "--clock"},
+                      BadOptionCase{{"--log-records", "-1"}, "--log-records"},
+                      BadOptionCase{{"--fault", "slow"}, "--fault"},
+                      BadOptionCase{{"--fault-on", "time"}, "--fault-on"},
+                      BadOptionCase{{"--chunk", "0"}, "--chunk"},
+                      BadOptionCase{{"--chunk-delay", "5", "--trickle", "5"}, "not both"},
+                      BadOptionCase{{"--max-connections", "0"}, "--max-connections"},
+                      BadOptionCase{{"--idle-timeout", "-1"}, "--idle-timeout"},
+                      BadOptionCase{{"--send-timeout", "1s"}, "--send-timeout"}));
 
 TEST(DevsimProcess, HelpPrintsUsageAndExitsZero) {
   DevsimRunner device;

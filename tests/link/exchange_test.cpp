@@ -41,24 +41,29 @@ struct ReplyCase {
 
 class ExchangeReply : public ::testing::TestWithParam<ReplyCase> {};
 
-// Every way a reply can end well: the reply text, one completion message, result 0.
+// Every way a reply can end well, under either time limit: the reply text,
+// one completion message, result 0.
 TEST_P(ExchangeReply, EndsAsSuccessWithTheRightText) {
   const ReplyCase& c = GetParam();
   ScriptedPeer peer(Loopback(c.host), c.script);
   ASSERT_TRUE(peer.Listening());
-  RecordingContext context(Loopback(c.host));
-  std::string reply = c.replyBefore;
-  std::int32_t result =
-      ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", c.wantReply ? &reply : nullptr);
-  EXPECT_EQ(result, 0);
-  ASSERT_EQ(context.Messages().size(), 1u);
-  EXPECT_EQ(context.Messages()[0].message, kDone);
-  EXPECT_EQ(context.Messages()[0].wParam, 1);
-  EXPECT_EQ(context.Messages()[0].lParam, 0);
-  EXPECT_EQ(reply, c.expectedReply);
-  EXPECT_EQ(context.Trace(), "");
-  ASSERT_EQ(peer.Requests().size(), 1u);
+  for (ReplyTimeLimit limit : {ReplyTimeLimit::kWholeReply, ReplyTimeLimit::kEachReceive}) {
+    SCOPED_TRACE(limit == ReplyTimeLimit::kWholeReply ? "whole reply" : "each receive");
+    RecordingContext context(Loopback(c.host));
+    std::string reply = c.replyBefore;
+    std::int32_t result = ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n",
+                                          c.wantReply ? &reply : nullptr, limit);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(context.Messages().size(), 1u);
+    EXPECT_EQ(context.Messages()[0].message, kDone);
+    EXPECT_EQ(context.Messages()[0].wParam, 1);
+    EXPECT_EQ(context.Messages()[0].lParam, 0);
+    EXPECT_EQ(reply, c.expectedReply);
+    EXPECT_EQ(context.Trace(), "");
+  }
+  ASSERT_EQ(peer.Requests().size(), 2u);
   EXPECT_EQ(peer.Requests()[0], "TIME\r\nEND\r\n\r\n");
+  EXPECT_EQ(peer.Requests()[1], "TIME\r\nEND\r\n\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,7 +105,9 @@ TEST_P(ExchangeFailure, PostsItsCodeAndTraceLine) {
   const FailureCase& c = GetParam();
   RecordingContext context(c.address);
   std::string reply = "before";
-  EXPECT_EQ(ExchangeCommand(context, kDone, "LOGDEL\r\nEND\r\n", &reply), kExchangeFailure);
+  EXPECT_EQ(
+      ExchangeCommand(context, kDone, "LOGDEL\r\nEND\r\n", &reply, ReplyTimeLimit::kWholeReply),
+      kExchangeFailure);
   ASSERT_EQ(context.Messages().size(), 1u);
   EXPECT_EQ(context.Messages()[0].message, WM_EXCHANGE_FAILED);
   EXPECT_EQ(context.Messages()[0].wParam, c.code);
@@ -140,7 +147,8 @@ TEST(DeviceAddress, ResolvesClassicNotationAndHandsAllOnesToTheLookup) {
 TEST(Exchange, RefusedConnectReportsAtOnce) {
   RecordingContext context(Loopback(21));
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ExchangeCommand(context, kDone, "BZTEST\r\n1000\r\nEND\r\n", nullptr),
+  EXPECT_EQ(ExchangeCommand(context, kDone, "BZTEST\r\n1000\r\nEND\r\n", nullptr,
+                            ReplyTimeLimit::kWholeReply),
             kExchangeFailure);
   auto elapsed = std::chrono::steady_clock::now() - start;
   // Not the 3-second connect wait: the refusal ends it.
@@ -159,7 +167,9 @@ TEST(Exchange, LargeRequestIsWrittenWhole) {
     request += "PING1\r\nhost" + std::to_string(i) + "\r\n";
   }
   request += "NORESET\r\nEND\r\n";
-  EXPECT_EQ(ExchangeCommand(context, WM_SETTINGS_WRITTEN, request, nullptr), 0);
+  EXPECT_EQ(
+      ExchangeCommand(context, WM_SETTINGS_WRITTEN, request, nullptr, ReplyTimeLimit::kEachReceive),
+      0);
   ASSERT_EQ(peer.Requests().size(), 1u);
   EXPECT_EQ(peer.Requests()[0], request);
 }
@@ -169,10 +179,14 @@ TEST(Exchange, EachExchangeUsesANewConnectionAndRecordsItsSocket) {
   script.chunks = {"OK\r\n"};
   ScriptedPeer peer(Loopback(23), script);
   RecordingContext context(Loopback(23));
-  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr), 0);
+  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr,
+                            ReplyTimeLimit::kWholeReply),
+            0);
   platform::SocketHandle first = context.SocketRecord().RecordedHandle();
   EXPECT_NE(first, platform::kInvalidSocket);
-  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr), 0);
+  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr,
+                            ReplyTimeLimit::kWholeReply),
+            0);
   EXPECT_EQ(peer.Connections(), 2);
   EXPECT_TRUE(context.Messages().empty());  // no completion message was asked for
   // Both exchanges closed their sockets: a disconnect now has nothing to end.
@@ -187,7 +201,8 @@ TEST(Exchange, DisconnectEndsARunningExchangeAsAReceiveFailure) {
   std::int32_t result = 0;
   std::thread worker([&] {
     std::string reply;
-    result = ExchangeCommand(context, kDone, "LOGGET\r\n0,10\r\nEND\r\n\r\n", &reply);
+    result = ExchangeCommand(context, kDone, "LOGGET\r\n0,10\r\nEND\r\n\r\n", &reply,
+                             ReplyTimeLimit::kEachReceive);
   });
   bool ended = false;
   for (int i = 0; i < 200 && !ended; ++i) {
@@ -204,19 +219,26 @@ TEST(Exchange, DisconnectEndsARunningExchangeAsAReceiveFailure) {
   EXPECT_EQ(context.Trace(), "受信タイムアウト\r\n");
 }
 
-TEST(Exchange, ReplyWithoutEndIsBoundedAsACommunicationFailure) {
+// A reply past the cap is no time-out: it reports no buffer space (10055),
+// as the parameter read does.
+TEST(Exchange, ReplyWithoutEndIsBoundedAsNoBufferSpace) {
   PeerScript script;
   script.endlessChunk = std::string(64 * 1024, 'x');
   ScriptedPeer peer(Loopback(25), script);
   RecordingContext context(Loopback(25));
   std::string reply;
-  EXPECT_EQ(ExchangeCommand(context, kDone, "LOGGET\r\n0,1\r\nEND\r\n\r\n", &reply),
+  EXPECT_EQ(ExchangeCommand(context, kDone, "LOGGET\r\n0,1\r\nEND\r\n\r\n", &reply,
+                            ReplyTimeLimit::kEachReceive),
             kExchangeFailure);
   ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].message, WM_EXCHANGE_FAILED);
   EXPECT_EQ(context.Messages()[0].wParam, 4);
-  EXPECT_EQ(context.Messages()[0].lParam, 10060);
-  EXPECT_NE(context.Trace().find("上限"), std::string::npos) << context.Trace();
+  EXPECT_EQ(context.Messages()[0].lParam, 10055);
+  EXPECT_EQ(context.Trace(),
+            "受信データが上限 (268435456 バイト) を超えました\r\n"
+            "通信失敗 err=10055\r\n");
   EXPECT_GT(reply.size(), kMaxExchangeReply);
+  EXPECT_EQ(ExchangeFailureText(4, 10055), "通信エラー : 10055");
 }
 
 // The waits that cost real time, grouped here: each runs once.
@@ -228,7 +250,9 @@ TEST(ExchangeWaits, SilentAfterOkAloneFailsAfterTheReceiveTimeout) {
   RecordingContext context(Loopback(30));
   std::string reply;
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", &reply), kExchangeFailure);
+  EXPECT_EQ(
+      ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", &reply, ReplyTimeLimit::kWholeReply),
+      kExchangeFailure);
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(4900));
   EXPECT_EQ(reply, "OK\r\n");
@@ -238,12 +262,60 @@ TEST(ExchangeWaits, SilentAfterOkAloneFailsAfterTheReceiveTimeout) {
   EXPECT_EQ(context.Messages()[0].lParam, 10060);
 }
 
+// A device that trickles its reply, each piece well inside one receive
+// time-out, the whole longer than one.
+PeerScript TricklingTimeReply() {
+  return Chunks({"TI", "ME", "\r\n", "12", "34", "\r\n", "OK", "\r\n"}, false, 900);
+}
+
+// The window's thread: the whole reply gets 5000 ms from the request
+// written, then fails exactly as a receive time-out.
+TEST(ExchangeWaits, TricklingReplyOnTheWholeReplyLimitFailsAfterTheReceiveTimeout) {
+  ScriptedPeer peer(Loopback(32), TricklingTimeReply());
+  RecordingContext context(Loopback(32));
+  std::string reply;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(
+      ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", &reply, ReplyTimeLimit::kWholeReply),
+      kExchangeFailure);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(4900));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(6000));  // not the 6.3 s the trickle takes
+  EXPECT_EQ(context.Trace(), "受信タイムアウト\r\n");
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].message, WM_EXCHANGE_FAILED);
+  EXPECT_EQ(context.Messages()[0].wParam, 4);
+  EXPECT_EQ(context.Messages()[0].lParam, 10060);
+  // What arrived in time stays in the reply; the terminator never did.
+  EXPECT_FALSE(reply.empty());
+  EXPECT_EQ(std::string("TIME\r\n1234\r\n").rfind(reply, 0), 0u) << reply;
+}
+
+// A worker's exchange: each receive gets 5000 ms, the whole reply as long as
+// data keeps coming.
+TEST(ExchangeWaits, TricklingReplyOnTheEachReceiveLimitEndsWhole) {
+  ScriptedPeer peer(Loopback(33), TricklingTimeReply());
+  RecordingContext context(Loopback(33));
+  std::string reply;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(
+      ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", &reply, ReplyTimeLimit::kEachReceive),
+      0);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6000));
+  EXPECT_EQ(reply, "TIME\r\n1234\r\n");
+  EXPECT_EQ(context.Trace(), "");
+  ASSERT_EQ(context.Messages().size(), 1u);
+  EXPECT_EQ(context.Messages()[0].message, kDone);
+}
+
 TEST(ExchangeWaits, NoAnswerToTheConnectTakesTheThreeSecondWaitOnce) {
   testing::SilentListener listener(Loopback(31));
   ASSERT_TRUE(listener.Ready());
   RecordingContext context(Loopback(31));
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", nullptr), kExchangeFailure);
+  EXPECT_EQ(
+      ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", nullptr, ReplyTimeLimit::kWholeReply),
+      kExchangeFailure);
   auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(2900));
   EXPECT_LT(elapsed, std::chrono::milliseconds(5500));
@@ -257,7 +329,8 @@ TEST(ExchangeWaits, NoAnswerToTheConnectTakesTheThreeSecondWaitOnce) {
 void ExchangeWithoutFileDescriptors() {
   testing::DropAllDescriptors();
   RecordingContext context(Loopback(26));
-  std::int32_t result = ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", nullptr);
+  std::int32_t result =
+      ExchangeCommand(context, kDone, "TIME\r\nEND\r\n\r\n", nullptr, ReplyTimeLimit::kWholeReply);
   auto m = context.Messages();
   bool ok = result == kExchangeFailure && m.size() == 1 && m[0].message == WM_EXCHANGE_FAILED &&
             m[0].wParam == 1 && m[0].lParam == 10024 && context.Trace().empty();

@@ -51,6 +51,50 @@ TEST(LogFetch, TextArrivesWithTheMessage) {
             "2000/01/01 09:00:07 x\r\n");
 }
 
+// The text reaches the window already cut at its first END line, wherever
+// the exchange stopped.
+TEST(LogFetch, TextArrivesCutAtItsFirstEndLine) {
+  const struct {
+    std::vector<std::string> chunks;
+    std::string text;
+  } cases[] = {
+      // END lines after the END terminator, in its chunk and in a later one.
+      {{"1,a\r\n2,b\r\nEND\r\nEND\r\n3,c\r\n"}, "1,a\r\n2,b\r\n"},
+      {{"1,a\r\nEND\r\n", "END\r\n"}, "1,a\r\n"},
+      // The OK terminator wins over an END line before it in its chunk.
+      {{"1,a\r\n", "2,b\r\nEND\r\n3,c\r\nOK\r\n"}, "1,a\r\n2,b\r\n"},
+      {{"END\r\n1,a\r\nEND\r\n"}, ""},
+      // The device closes without a terminator.
+      {{"1,a\r\nE", "ND\r", "X\r\n2,b"}, "1,a\r\nEND\rX\r\n2,b"},
+      {{"1,a\r\n5,BACKEND\r\n"}, "1,a\r\n5,BACKEND\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.chunks));
+    ScriptedPeer peer("127.0.0.97", Chunks(c.chunks, false, 5));
+    ASSERT_TRUE(peer.Listening());
+    RecordingContext context("127.0.0.97");
+    FetchLogWorker(context, 0, 3);
+    std::vector<PostedMessage> messages = context.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, WM_LOG_RECEIVED);
+    EXPECT_EQ(messages[0].text, c.text);
+  }
+}
+
+// Room is made for every record asked for, but never beyond what an exchange
+// collects: the largest count still fetches.
+TEST(LogFetch, LargestCountFetches) {
+  ScriptedPeer peer("127.0.0.96", Chunks({"1,a\r\nEND\r\n"}));
+  ASSERT_TRUE(peer.Listening());
+  RecordingContext context("127.0.0.96");
+  FetchLogWorker(context, 0, 2147483647);
+  ASSERT_EQ(peer.Requests().size(), 1u);
+  EXPECT_EQ(peer.Requests()[0], "LOGGET\r\n0,2147483647\r\nEND\r\n\r\n");
+  std::vector<PostedMessage> messages = context.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "1,a\r\n");
+}
+
 TEST(LogFetch, NegativeCountIsSentUnchanged) {
   ScriptedPeer peer("127.0.0.88", Chunks({"END\r\n"}));
   ASSERT_TRUE(peer.Listening());

@@ -1,6 +1,7 @@
 // The log text cut at its END line and turned into the bytes of the log file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -34,7 +35,16 @@ TEST(LogLines, RecordsBecomeFileLines) {
       {"time field of the last device time", "4294967295,last\r\n", 0,
        "2136/02/07 06:28:15 last\r\n"},
       {"time field above 2^31", "2147483648,x\r\n", 0, "2068/01/19 03:14:08 x\r\n"},
+      {"time fields beyond 32 bits wrap", "4294967296,x\r\n 4294967297 ,y\r\n", 0,
+       "2000/01/01 00:00:00 x\r\n2000/01/01 00:00:01 y\r\n"},
+      {"time fields of seven, eight and nine digits", "1234567,a\r\n12345678,b\r\n123456789,c\r\n",
+       0, "2000/01/15 06:56:07 a\r\n2000/05/22 21:21:18 b\r\n2003/11/29 21:33:09 c\r\n"},
+      {"a time field of seventeen digits wraps", "99999998430674951,x\r\n", 0,
+       "2000/01/01 00:00:07 x\r\n"},
+      {"time fields with a letter or a colon among their first eight bytes",
+       "1234567x9,y\r\n1234567:9,z\r\n", 0, "2000/01/15 06:56:07 y\r\n2000/01/15 06:56:07 z\r\n"},
       {"time field with trailing letters", "12ab,x\r\n", 0, "2000/01/01 00:00:12 x\r\n"},
+      {"time field with a plus sign", "+12,x\r\n", 0, "2000/01/01 00:00:12 x\r\n"},
       {"time field that is not a number", "abc,x\r\n", 0, "2000/01/01 00:00:00 x\r\n"},
       {"ideographic spaces are no white space", "3,\xE3\x80\x80text\xE3\x80\x80\r\n", 0,
        "2000/01/01 00:00:03 \xE3\x80\x80text\xE3\x80\x80\r\n"},
@@ -44,6 +54,10 @@ TEST(LogLines, RecordsBecomeFileLines) {
       {"nothing after the comma", "4,", 0, "2000/01/01 00:00:04 \r\n"},
       {"lone CR and LF do not end a line", "1,a\rb\nc\r\n2,d\n3,e\r\n", 0,
        "2000/01/01 00:00:01 a\rb\nc\r\n2000/01/01 00:00:02 d\n3,e\r\n"},
+      {"a lone CR far into a long text ends no line", "2,0123456789012345678901234\r5\r\n", 0,
+       "2000/01/01 00:00:02 0123456789012345678901234\r5\r\n"},
+      {"control bytes other than the six stay at the ends", "1,\x01a\x1f\r\n", 0,
+       "2000/01/01 00:00:01 \x01a\x1f\r\n"},
       {"lines without a comma are skipped", "x\r\n1,a\r\nno comma\r\n\r\n2,b\r\n", 0,
        "2000/01/01 00:00:01 a\r\n2000/01/01 00:00:02 b\r\n"},
       {"bytes above ASCII pass unchanged", "1,\x83\x65\x83\x58\x83\x67 \xFF\x80\r\n", 0,
@@ -94,6 +108,50 @@ TEST(LogLines, RecordsEndingInEndAreAllSaved) {
             "2000/01/01 00:00:06 SEND\r\n"
             "2000/01/01 00:00:07 WEEKEND\r\n"
             "2000/01/01 00:00:08 DI1 ON\r\n");
+}
+
+// The file line of record "i,event i" at offset 0, with the date and time of
+// day worked out here by hand: i seconds after 2000/01/01 00:00:00 (i stays
+// within January).
+std::string EventLine(int i) {
+  char line[64];
+  std::snprintf(line, sizeof line, "2000/01/%02d %02d:%02d:%02d event %d\r\n", 1 + i / 86400,
+                i % 86400 / 3600, i % 3600 / 60, i % 60, i);
+  return line;
+}
+
+// Logs large enough to be written in many pieces (and, from a megabyte on,
+// by a thread of the writer's own), with a record longer than a whole piece.
+TEST(LogLines, LargeLogsAreWrittenWhole) {
+  for (int records : {20000, 200000}) {
+    SCOPED_TRACE(records);
+    std::string text = "LOGGET\r\n";
+    std::string expected;
+    for (int i = 0; i < records; ++i) {
+      text += std::to_string(i) + ",event " + std::to_string(i) + "\r\n";
+      expected += EventLine(i);
+      if (i == records / 2) {
+        const std::string longText(300 * 1024, 'L');
+        text += "7," + longText + "\r\n";
+        expected += "2000/01/01 00:00:07 " + longText + "\r\n";
+      }
+    }
+    EXPECT_EQ(LogFileBytes(text, 0), expected);
+  }
+}
+
+TEST(LogLines, LargeLogWriteFailureIsReported) {
+  std::FILE* file = std::fopen("/dev/full", "wb");
+  ASSERT_NE(file, nullptr);
+  std::string text;
+  for (int i = 0; i < 200000; ++i) {
+    text += std::to_string(i) + ",event\r\n";
+  }
+  errno = 0;
+  EXPECT_FALSE(WriteLogLines(text, 0, file));
+  EXPECT_EQ(errno, ENOSPC);  // the reason reaches the caller's thread
+  EXPECT_TRUE(text.empty());
+  std::fclose(file);
 }
 
 TEST(LogLines, WriteFailureIsReported) {

@@ -1,10 +1,13 @@
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "link/exchange.h"
+#include "link/log_transfer.h"
 
 namespace vantrel::link {
 namespace {
@@ -115,6 +118,151 @@ TEST(ReplyAssembly, MatchesAFullSearchForRandomCuts) {
     ASSERT_EQ(reply, expected.second) << "text: " << ::testing::PrintToString(text);
   }
 }
+
+// The same for replies of many lines in chunks of up to a whole receive, so
+// that the search goes through long stretches at once.
+TEST(ReplyAssembly, MatchesAFullSearchOnLongReplies) {
+  std::mt19937 random(20270117);
+  const std::string pieces[] = {
+      "86400,DI1 ON\r\n", "7,alarm, DO2\r\n", "\r\n", "OK", "END", "\r", "\n", "O", "E", "x"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    const std::size_t length = 1 + random() % 4000;
+    while (text.size() < length) {
+      // Mostly record lines, so that a terminator is rare and can stand anywhere.
+      text += pieces[random() % 8 == 0 ? random() % std::size(pieces) : random() % 2];
+    }
+    std::vector<std::string> chunks;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t n = 1 + random() % 1100;
+      chunks.push_back(text.substr(at, n));
+      at += n;
+    }
+    std::string reply;
+    ReplyAssembler assembler(&reply);
+    int completedAt = -1;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      if (assembler.TakeChunk(chunks[i].data(), chunks[i].size())) {
+        completedAt = static_cast<int>(i);
+        break;
+      }
+    }
+    auto expected = FullSearchReference(chunks);
+    ASSERT_EQ(completedAt, expected.first) << "text: " << ::testing::PrintToString(text);
+    ASSERT_EQ(reply, expected.second) << "text: " << ::testing::PrintToString(text);
+  }
+}
+
+// EndLinesFrom: no END line after a CR LF begins before it, so a cut that
+// starts there gives exactly the cut of the whole text; and it lies within
+// the last chunk and the terminator's length before it.
+TEST(ReplyAssembly, EndLinesFromLeavesTheCutAsAWholeSearchMakesIt) {
+  std::mt19937 random(20270116);
+  const std::string pieces[] = {"\r\n", "END", "OK", "E", "ND", "\r", "\n", "x", ",", "5,a"};
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    int length = 1 + static_cast<int>(random() % 24);
+    for (int i = 0; i < length; ++i) {
+      text += pieces[random() % std::size(pieces)];
+    }
+    // Mostly an empty reply, as a log fetch starts; now and then text held before.
+    const char* held[] = {"", "", "held\r\nEN", "END\r\n"};
+    std::string reply = held[round % 4];
+    ReplyAssembler assembler(&reply);
+    std::size_t lastChunk = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      lastChunk = std::min<std::size_t>(1 + random() % 9, text.size() - at);
+      if (assembler.TakeChunk(text.data() + at, lastChunk)) {
+        break;
+      }
+      at += lastChunk;
+    }
+    SCOPED_TRACE(::testing::PrintToString(text));
+    const std::size_t from = assembler.EndLinesFrom();
+    EXPECT_LE(from, reply.size());
+    if (held[round % 4][0] == '\0') {
+      EXPECT_LE(reply.size(), from + lastChunk + 6);
+    }
+    std::size_t first = reply.find("\r\nEND\r\n");
+    EXPECT_TRUE(first == std::string::npos || first >= from);
+    std::string cutFrom = reply;
+    std::string cutWhole = reply;
+    CutLogText(cutFrom, from);
+    CutLogText(cutWhole);
+    ASSERT_EQ(cutFrom, cutWhole);
+  }
+}
+
+// EndLinesFrom at the edges: a terminator whose last byte alone comes in the
+// last chunk, and an END line right behind it.
+TEST(ReplyAssembly, EndLinesFromStartsWhereATerminatorCanStillBegin) {
+  const struct {
+    std::vector<std::string> chunks;
+    std::size_t endLinesFrom;
+    std::string cut;
+  } cases[] = {
+      {{"1,a\r\nEND\r", "\nEND\r\nx"}, 3, "1,a\r\n"},
+      {{"10,abcdef\r\n", "2,b\r\nEND\r\n"}, 5, "10,abcdef\r\n2,b\r\n"},
+      {{"10,abcdef\r\n", "2,b"}, 5, "10,abcdef\r\n2,b"},
+      {{"1,a\r\n", "END\r\n"}, 0, "1,a\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.chunks));
+    std::string reply;
+    ReplyAssembler assembler(&reply);
+    for (const std::string& chunk : c.chunks) {
+      assembler.TakeChunk(chunk.data(), chunk.size());
+    }
+    EXPECT_EQ(assembler.EndLinesFrom(), c.endLinesFrom);
+    CutLogText(reply, assembler.EndLinesFrom());
+    EXPECT_EQ(reply, c.cut);
+  }
+}
+
+#ifdef __linux__
+// The flags of the mapping that holds address, from /proc/self/smaps.
+std::string MappingFlags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  std::string line;
+  while (std::getline(smaps, line)) {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+    char dash = 0;
+    std::istringstream range(line);
+    if (range >> std::hex >> begin >> dash >> end && dash == '-') {
+      inside = begin <= at && at < end;
+    } else if (inside && line.starts_with("VmFlags:")) {
+      return line;
+    }
+  }
+  return "";
+}
+
+// A reply that outgrows its buffer moves to a larger one that still asks for
+// large pages.
+TEST(ReplyAssembly, LargeReplyKeepsItsLargePageHintWhenItGrows) {
+  if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+    GTEST_SKIP() << "this kernel has no large pages";
+  }
+  std::string reply;
+  ReserveReply(reply, 64u << 20);
+  ASSERT_NE(MappingFlags(reply.data() + (32u << 20)).find(" hg"), std::string::npos);
+  const std::size_t capacity = reply.capacity();
+  reply.assign(capacity - 100, 'x');  // all but the last bytes of its room
+  ASSERT_EQ(reply.capacity(), capacity);
+  const char* first = reply.data();
+  const std::string chunk(1023, 'x');
+  ReplyAssembler assembler(&reply);
+  EXPECT_FALSE(assembler.TakeChunk(chunk.data(), chunk.size()));
+  ASSERT_NE(reply.data(), first);
+  EXPECT_EQ(reply.size(), capacity - 100 + 1023);
+  EXPECT_GE(reply.capacity(), 4 * capacity);
+  EXPECT_EQ(reply.find_first_not_of('x'), std::string::npos);
+  EXPECT_NE(MappingFlags(reply.data() + reply.size()).find(" hg"), std::string::npos);
+}
+#endif
 
 }  // namespace
 }  // namespace vantrel::link

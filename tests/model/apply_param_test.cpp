@@ -231,7 +231,11 @@ TEST_F(ApplyParamTest, KeysOutsideTheCatalogueChangeNothing) {
   ParamBlock before = block;
   for (const char* key :
        {"FOO", "", "BZ01M", "bz0M", "BZ10M", "BZ10S", "BZ0", "BZ0M ", " BZ0M", "PING0", "PING5",
-        "PING01", "ping1", "NTP0", "NTP4", "PINGTO ", "Model", "MODEL ", "LOGMAX\r"}) {
+        "PING01", "ping1", "NTP0", "NTP4", "PINGTO ", "Model", "MODEL ", "LOGMAX\r",
+        // Indexed keys whose index does not read as a plain decimal in range.
+        "PING", "NTP", "BZM", "BZS", "BZ1", "NTP5", "BZ00M", "BZ00S", "BZ+1M", "BZ-1S", "PING+1",
+        "NTP-1", "BZ 1M", "NTP 1", "PING1 ", "BZ1m", "BZ1MS", "BZ1SM", "BZ1M1", "BZMS", "BZ99M",
+        "PING10", "NTP11", "BZ4294967297M", "PING4294967297", "NTP\xef\xbc\x91"}) {
     SCOPED_TRACE(key);
     EXPECT_TRUE(Apply(key, "1"));
   }

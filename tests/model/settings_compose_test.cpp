@@ -165,6 +165,94 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"ErrorCountNotTested", [](ParamBlock& b) { b.pingErrorCountText = "-5"; }, ""}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
+class ComposeLineBreakTest : public ::testing::TestWithParam<RangeCase> {};
+
+// A line break inside a field's text would split the message: the device
+// would read the rest as keys and values of their own. The write stops with
+// the field's message and nothing to send.
+TEST_P(ComposeLineBreakTest, RefusesALineBreakInsideAFieldItReads) {
+  ParamBlock block = Model24Block();
+  GetParam().change(block);
+  SettingsWriteResult result = ComposeSettingsWrite(block);
+  if (GetParam().errorText.empty()) {
+    EXPECT_TRUE(result.ok) << result.errorText;
+    EXPECT_EQ(result.errorText, "");
+    EXPECT_EQ(result.message, kBuzzerSection + kPingSection + kNtpSection + kEnd);
+  } else {
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorText, GetParam().errorText);
+    EXPECT_EQ(result.message, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineBreaks, ComposeLineBreakTest,
+    ::testing::Values(
+        RangeCase{"PingHostSplitIntoAnNtpPair",
+                  [](ParamBlock& b) { b.pingHost[0] = "host\r\nNTP1\r\nother"; },
+                  "送信先1 に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"NtpServerSplitIntoAPingPair",
+                  [](ParamBlock& b) { b.ntpServer[0] = "ntp1.example\r\nPING1\r\nx"; },
+                  "NTPサーバ 1 に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"PingHostLoneLf", [](ParamBlock& b) { b.pingHost[3] = "10.0.0.2\nx"; },
+                  "送信先4 に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"NtpServerLoneCr", [](ParamBlock& b) { b.ntpServer[2] = "a\rb"; },
+                  "NTPサーバ 3 に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"BreakBetweenBlanks", [](ParamBlock& b) { b.ntpServer[1] = " x \n y "; },
+                  "NTPサーバ 2 に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"PingTimeout", [](ParamBlock& b) { b.pingTimeoutText = "1\r\n5"; },
+                  "タイムアウト (秒) に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"PingInterval", [](ParamBlock& b) { b.pingIntervalText = "60\n0"; },
+                  "実行間隔 (秒) に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"PingErrorCount", [](ParamBlock& b) { b.pingErrorCountText = "3\r\nNTP1"; },
+                  "エラー判定回数 に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"TimedRowSeconds", [](ParamBlock& b) { b.linkRows[3].secondsText = "1\n0"; },
+                  "DO2 の指定時間 (秒) に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"TimedPingErrorRowSeconds",
+                  [](ParamBlock& b) { b.linkRows[4].secondsText = "0.1\r\nBZ0M"; },
+                  "PINGエラー の指定時間 (秒) に改行が含まれています。改行を取り除いてください。"},
+        // Checked where the write reads it: the first field in the message's
+        // order wins, a range message before it included.
+        RangeCase{"FirstInMessageOrder",
+                  [](ParamBlock& b) {
+                    b.ntpServer[0] = "a\nb";
+                    b.pingHost[1] = "c\nd";
+                  },
+                  "送信先2 に改行が含まれています。改行を取り除いてください。"},
+        RangeCase{"RangeBeforeALaterBreak",
+                  [](ParamBlock& b) {
+                    b.linkRows[0].secondsText = "0";
+                    b.pingHost[0] = "c\nd";
+                  },
+                  kBuzzerRange},
+        // White space at the ends is trimmed before use, line breaks included.
+        RangeCase{"BreaksAtTheEndsAreTrimmed",
+                  [](ParamBlock& b) {
+                    b.pingHost[0] = "\r\n 192.168.1.10\r\n";
+                    b.ntpServer[0] = "ntp1.example\n";
+                    b.pingTimeoutText = "1.5\r\n";
+                  },
+                  ""},
+        // Texts the write does not read are not its concern.
+        RangeCase{"ContinuousRowNotRead", [](ParamBlock& b) { b.linkRows[1].secondsText = "1\n0"; },
+                  ""},
+        RangeCase{"RowBeyondTheModelNotRead",
+                  [](ParamBlock& b) {
+                    b.linkRows[5] = {true, true, "1\n0"};
+                  },
+                  ""}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+
+TEST(ComposeSettingsWrite, GroupNotReportedIsNotRead) {
+  ParamBlock block = Model24Block();
+  block.capabilities = CAP_BUZZER;
+  block.pingHost[0] = "a\nb";
+  block.ntpServer[0] = "c\nd";
+  SettingsWriteResult result = ComposeSettingsWrite(block);
+  ASSERT_TRUE(result.ok) << result.errorText;
+  EXPECT_EQ(result.message, kBuzzerSection + kEnd);
+}
+
 // The PING section's PINGDO and PINGAC values for a block changed by `change`.
 std::string ListValues(const std::function<void(ParamBlock&)>& change) {
   ParamBlock block = Model24Block();

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vantrel::testing {
@@ -33,7 +34,13 @@ class DevsimRunner {
  public:
   using Milliseconds = std::chrono::milliseconds;
 
-  DevsimRunner() = default;
+  // program: the simulator by default; the window's process tests run the
+  // window the same way. launcher: a command the program runs under, such
+  // as {"prlimit", "--nofile=16", "--"} (looked up in PATH); not on Windows,
+  // whose stop request goes to the process started.
+  explicit DevsimRunner(std::string program = VANTREL_DEVSIM_PATH,
+                        std::vector<std::string> launcher = {})
+      : program_(std::move(program)), launcher_(std::move(launcher)) {}
   ~DevsimRunner();  // stops a simulator that still runs
   DevsimRunner(const DevsimRunner&) = delete;
   DevsimRunner& operator=(const DevsimRunner&) = delete;
@@ -68,6 +75,8 @@ class DevsimRunner {
   int Stop(Milliseconds stopWait = std::chrono::seconds(10));
 
   bool running() const { return process_ != kNoProcess; }
+  // The OS's id of the process last started (its pid); 0 before any start.
+  unsigned long processId() const { return processId_; }
 
   // The exit code; 128 + the signal number when a signal ended it; -1 while
   // running or before any start.
@@ -102,9 +111,11 @@ class DevsimRunner {
   void ResetOutput();
   void JoinCollector();
 
+  std::string program_;
+  std::vector<std::string> launcher_;
   std::string recordPath_;
   Process process_ = kNoProcess;
-  unsigned long processId_ = 0;  // Windows: names the simulator's stop event
+  unsigned long processId_ = 0;  // on Windows it names the simulator's stop event
   int exitStatus_ = -1;
   std::string failure_;
   std::thread collector_;

@@ -48,7 +48,8 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
     return false;
   }
 
-  std::vector<std::string> argvText = {VANTREL_DEVSIM_PATH};
+  std::vector<std::string> argvText = launcher_;
+  argvText.push_back(program_);
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& arg : argvText) {
@@ -74,7 +75,7 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
   const int spawnError =
-      posix_spawn(&pid, argvText[0].c_str(), &actions, &attributes, argv.data(), environ);
+      posix_spawnp(&pid, argvText[0].c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(outPipe[1]);
@@ -86,6 +87,7 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
     return false;
   }
   process_ = pid;
+  processId_ = static_cast<unsigned long>(pid);
   // Reads both pipes until the child has closed them (it ended).
   collector_ = std::thread([this, outFd = outPipe[0], errFd = errPipe[0]] {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};

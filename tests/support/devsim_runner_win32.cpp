@@ -69,10 +69,14 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
   HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                            OPEN_EXISTING, 0, nullptr);
 
+  std::vector<std::string> argvText = launcher_;
+  argvText.push_back(program_);
+  argvText.insert(argvText.end(), args.begin(), args.end());
   std::string line;
-  AppendQuoted(VANTREL_DEVSIM_PATH, &line);
-  for (const std::string& arg : args) {
-    line += ' ';
+  for (const std::string& arg : argvText) {
+    if (!line.empty()) {
+      line += ' ';
+    }
     AppendQuoted(arg, &line);
   }
   STARTUPINFOA startup{};

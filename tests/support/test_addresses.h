@@ -10,11 +10,13 @@
 //   127.0.0.160-179    vantrel-devsim as a process
 //   127.0.0.180-189    the socket layer (platform); its wake socket uses a free
 //                      port of 127.0.0.1
+//   127.0.0.200-219    benchmarks (their default --address; a smoke run in ctest)
 //   127.0.1.x          window: settings panel      } TestAddressSlot below
 //   127.0.2.x          window: clock panel         }
 //   127.0.3.x          window: log panel           }
 //   127.0.13.x         vantrel-cli
 //   127.0.18.x         robustness: trickling peers, the simulator under load
+//                      (1-9 window, 10-29 vantrel-devsim)
 //
 // A new test takes the next free address of its area's block.
 #pragma once
@@ -49,6 +51,7 @@ enum TestAddressSlot : int {
   kNoNtp = 133,
   kLinkRowClicks = 134,
   kDisconnectDuringExchange = 136,
+  kTracePane = 137,
 
   // The settings panel: 127.0.1.x.
   kSettingsSecondsFields = 1 * 256 + 1,
@@ -88,6 +91,10 @@ enum TestAddressSlot : int {
   kLogDisconnectDuringFetch = 3 * 256 + 11,
   kLogFetchProgress = 3 * 256 + 12,
   kLogOffsetAtSaving = 3 * 256 + 13,
+
+  // Robustness: 127.0.18.x.
+  kTricklingClock = 18 * 256 + 1,
+  kQtOptionsIgnored = 18 * 256 + 2,
 };
 
 inline std::string TestAddress(TestAddressSlot slot) {

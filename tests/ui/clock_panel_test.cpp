@@ -28,14 +28,15 @@ using vantrel::testing::ScopedTimeZone;
 // 2026/12/16 00:00:00 UTC.
 constexpr std::int64_t kNow = 1797379200;
 
-// A time and a tick count that the test moves by hand.
+// A time and a tick count that the test moves by hand. The time starts 900 ms
+// into kNow's second: the clock timer starts 100 ms after the window.
 struct Clocks {
-  std::int64_t now = kNow;
+  std::int64_t nowMs = kNow * 1000 + 900;
   std::uint32_t tick = 0;
 
   WindowSetup Setup() {
     WindowSetup setup;
-    setup.now = [this] { return now; };
+    setup.nowMs = [this] { return nowMs; };
     setup.tickCount = [this] { return tick; };
     return setup;
   }
@@ -81,6 +82,41 @@ TEST(ClockPanel, TheTimerStartedWithTheWindowDrawsThePcClock) {
       testing::WaitFor([&] { return fixture.Text(id::kPcClock) == "2026/12/16 09:00:00"; }, 3000));
 }
 
+// The window shows without waiting for the PC clock's second to change; a
+// one-shot timer runs until the change, then the clock timer starts and the
+// displays show the new second.
+TEST(ClockPanel, TheClockTimerStartsAtTheNextChangeOfSecond) {
+  ScopedTimeZone zone("Asia/Tokyo");
+  Clocks clocks;
+  clocks.nowMs = kNow * 1000 + 700;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  CVantrelDlg& window = fixture.window();
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(window.HasTimer(kClockTimer));
+  EXPECT_EQ(window.TimerPeriod(kSecondAlignmentTimer), 300);
+  EXPECT_EQ(fixture.Text(id::kPcClock), "");
+
+  clocks.nowMs = (kNow + 1) * 1000 + 2;  // the timer runs late by a little
+  window.OnTimer(kSecondAlignmentTimer);
+  EXPECT_FALSE(window.HasTimer(kSecondAlignmentTimer));
+  EXPECT_EQ(window.TimerPeriod(kClockTimer), 1000);
+  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:00:01");
+}
+
+// The same on Qt's own timers: the one-shot ends and the clock timer runs.
+TEST(ClockPanel, TheOneShotTimerStartsTheClockTimer) {
+  Clocks clocks;
+  clocks.nowMs = kNow * 1000 + 990;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  CVantrelDlg& window = fixture.window();
+  EXPECT_EQ(window.TimerPeriod(kSecondAlignmentTimer), 10);
+  EXPECT_TRUE(testing::WaitFor(
+      [&] { return window.HasTimer(kClockTimer) && !window.HasTimer(kSecondAlignmentTimer); },
+      5000));
+}
+
 TEST(ClockPanel, WithoutAReadingOnlyThePcClockRuns) {
   ScopedTimeZone zone("Asia/Tokyo");
   Clocks clocks;
@@ -89,12 +125,12 @@ TEST(ClockPanel, WithoutAReadingOnlyThePcClockRuns) {
   Tick(fixture);
   EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:00:00");
   EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
-  clocks.now += 61;
+  clocks.nowMs += 61000;
   Tick(fixture);
   EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:01:01");
   EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
   // Another timer's tick draws nothing.
-  clocks.now += 1;
+  clocks.nowMs += 1000;
   fixture.window().OnTimer(kClockTimer + 1);
   EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:01:01");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -206,6 +207,47 @@ TEST(ConnectFlow, DeviceWithoutNtpKeysShowsNoClockAndReadsNoTime) {
   EXPECT_EQ(fixture.window().DeviceClockReading().timeBase, 0u);
 }
 
+// The trace text as the pane shows it, with line feeds for CR LF.
+std::string WithLineFeeds(std::string text) {
+  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+    text.erase(at, 1);
+  }
+  return text;
+}
+
+// The trace text is complete when a connect's result is handled. The hidden
+// pane is filled only when it shows; shown, it follows each result.
+TEST(ConnectFlow, TraceIsCompleteAtTheResultAndTheHiddenPaneFillsWhenItShows) {
+  const std::string address = TestAddress(kTracePane);
+  vantrel::testing::DevsimRunner device;
+  ASSERT_TRUE(device.Start(address)) << device.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  CVantrelDlg& window = fixture.window();
+  std::string traceAtResult;
+  QObject::connect(&window, &CVantrelDlg::ConnectFinished,
+                   [&](bool) { traceAtResult = window.Link()->Trace().Text(); });
+  ASSERT_TRUE(fixture.ConnectTo(address));
+
+  const std::string trace = window.Link()->Trace().Text();
+  EXPECT_NE(trace.find("MODEL : 24\r\n"), std::string::npos);
+  EXPECT_NE(trace.find("LOGMAX : 40\r\n"), std::string::npos);
+  EXPECT_EQ(traceAtResult, trace);
+  auto* pane = fixture.Get<QPlainTextEdit>(id::kTrace);
+  EXPECT_TRUE(pane->toPlainText().isEmpty());
+  pane->show();
+  EXPECT_EQ(pane->toPlainText().toStdString(), WithLineFeeds(trace));
+
+  // The next connect's trace replaces it: the device is gone now.
+  fixture.ClickConnect();  // disconnects
+  ASSERT_FALSE(window.IsConnected());
+  device.Stop();
+  ASSERT_TRUE(fixture.ConnectTo(address));
+  EXPECT_EQ(fixture.messages().Texts(), std::vector<std::string>{"接続エラー : 3: 10061"});
+  EXPECT_EQ(traceAtResult, "接続失敗 err=10061\r\n");
+  EXPECT_EQ(pane->toPlainText().toStdString(), "接続失敗 err=10061\n");
+}
+
 struct FailureCase {
   const char* name;
   std::string address;
@@ -404,7 +446,7 @@ TEST(ConnectFlow, DisconnectEndsAnExchangeStillReadingFromTheDevice) {
   std::string reply;
   std::jthread exchange([link, &result, &reply] {
     result = link::ExchangeCommand(*link, link::WM_LOG_RECEIVED, "LOGGET\r\n0\r\n40\r\nEND\r\n\r\n",
-                                   &reply);
+                                   &reply, link::ReplyTimeLimit::kEachReceive);
   });
   ASSERT_TRUE(WaitFor([&] { return device.Requests().size() == 2; }));
 

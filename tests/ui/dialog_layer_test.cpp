@@ -1,5 +1,5 @@
 // The dialog layer on its own: posted messages, edits that keep the bytes
-// they were given, timers, dialog units and the save dialog's filters.
+// they were given, timers, panes, dialog units and the save dialog's filters.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -131,6 +131,10 @@ TEST(DialogWindow, EditGivesBackTheBytesItWasGivenUntilTheOperatorChangesThem) {
   EXPECT_EQ(
       changed,
       (QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) + "x").toStdString());
+  // Given the same bytes again, it shows them again: the operator's change
+  // is not mistaken for the text already there.
+  window.SetControlText(100, bytes);
+  EXPECT_EQ(window.ControlText(100), bytes);
   EXPECT_EQ(window.ControlText(101), "ラベル");
   EXPECT_EQ(window.Control(999), nullptr);
 }
@@ -152,13 +156,81 @@ TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {
   auto delivered = std::make_shared<Delivered>();
   RecordingWindow window(delivered);
   window.SetTimer(7, 5);
+  EXPECT_EQ(window.TimerPeriod(7), 5);
   ASSERT_TRUE(testing::WaitFor([&] { return delivered->timerTicks.size() >= 2; }));
   EXPECT_EQ(delivered->timerTicks[0], 7);
   window.KillTimer(7);
   EXPECT_FALSE(window.HasTimer(7));
+  EXPECT_EQ(window.TimerPeriod(7), -1);
   std::size_t ticks = delivered->timerTicks.size();
   QTest::qWait(30);
   EXPECT_EQ(delivered->timerTicks.size(), ticks);
+}
+
+// The place of a control in the window, whatever its parent.
+QRect PlaceInWindow(CDialogWindow& window, int id) {
+  QWidget* widget = window.Control(id);
+  return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+}
+
+// The next tab stop after a widget in the focus chain.
+QWidget* NextTabStop(QWidget* widget) {
+  QWidget* next = widget->nextInFocusChain();
+  while (!(next->focusPolicy() & Qt::TabFocus)) {
+    next = next->nextInFocusChain();
+  }
+  return next;
+}
+
+// Panes gather controls without moving them: places, tab order and clicks
+// stay as they were, and a control is seen while it and its panes are shown.
+TEST(DialogPanes, KeepPlacesTabOrderAndClicksAndShowTheirControlsTogether) {
+  RecordingWindow window(std::make_shared<Delivered>());
+  window.show();
+  std::vector<QRect> places;
+  for (int id = 100; id <= 103; ++id) {
+    places.push_back(PlaceInWindow(window, id));
+  }
+  const int outer = window.CreatePane({});
+  const int labelPane = window.CreatePane(std::vector<int>{101}, outer);
+  const int editPane = window.CreatePane(std::vector<int>{102});
+  window.resize(400, 200);  // the panes follow the window's size
+  EXPECT_EQ(window.PaneOf(101), labelPane);
+  EXPECT_EQ(window.PaneOf(102), editPane);
+  EXPECT_EQ(window.PaneOf(100), -1);
+  for (int id = 100; id <= 103; ++id) {
+    EXPECT_EQ(PlaceInWindow(window, id), places[id - 100]) << id;
+    EXPECT_TRUE(window.Control(id)->isVisible()) << id;
+  }
+  EXPECT_EQ(NextTabStop(window.Control(100)), window.Control(102));
+  EXPECT_EQ(NextTabStop(window.Control(102)), window.Control(103));
+
+  // The panes lie over the whole window, the last one on top: each takes
+  // clicks only where its own controls are.
+  for (int id = 100; id <= 103; ++id) {
+    EXPECT_EQ(window.childAt(places[id - 100].center()), window.Control(id)) << id;
+  }
+  // A label that grows with its text takes clicks where it grew.
+  window.SetControlText(101, "ずっと長いラベルの文字列がここにあります");
+  QRect grown = PlaceInWindow(window, 101);
+  ASSERT_GT(grown.right(), places[1].right() + 10);
+  ASSERT_LT(grown.right(), window.width());
+  EXPECT_EQ(window.childAt(QPoint(grown.right() - 2, grown.center().y())), window.Control(101));
+
+  // Hidden with its pane, or with the pane around that; its own state stays.
+  window.ShowPane(editPane, false);
+  EXPECT_FALSE(window.Control(102)->isVisible());
+  EXPECT_EQ(window.childAt(places[2].center()), nullptr);
+  window.ShowPane(editPane, true);
+  EXPECT_TRUE(window.Control(102)->isVisible());
+  window.ShowPane(outer, false);
+  EXPECT_FALSE(window.Control(101)->isVisible());
+  EXPECT_TRUE(window.Control(102)->isVisible());
+  window.ShowControl(101, false);
+  window.ShowPane(outer, true);
+  EXPECT_FALSE(window.Control(101)->isVisible());
+  window.ShowControl(101, true);
+  EXPECT_TRUE(window.Control(101)->isVisible());
 }
 
 struct UnitsCase {

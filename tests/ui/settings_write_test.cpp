@@ -73,7 +73,8 @@ class WriteFixture {
     if (!firstRequest.empty()) {
       // Settings the device holds before the window connects.
       vantrel::testing::RecordingContext context(address_);
-      if (link::ExchangeCommand(context, 0, firstRequest, nullptr) != 0) {
+      if (link::ExchangeCommand(context, 0, firstRequest, nullptr,
+                                link::ReplyTimeLimit::kEachReceive) != 0) {
         ADD_FAILURE() << "the device did not take the first request";
         return;
       }

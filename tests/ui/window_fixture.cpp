@@ -46,11 +46,8 @@ WindowUnderTest::WindowUnderTest(WindowSetup setup)
     }
   };
   environment.messages = messages_;
-  if (!setup.alignToSecond) {
-    environment.waitForNextSecond = [] {};
-  }
   environment.tickCount = setup.tickCount;
-  environment.now = setup.now;
+  environment.nowMs = setup.nowMs;
   environment.saveFiles = setup.saveFiles;
   environment.arguments = setup.arguments;
   window_ = std::make_unique<CVantrelDlg>(std::move(environment));

@@ -50,9 +50,8 @@ std::vector<FakeAdapter> ThreeAdapters();
 struct WindowSetup {
   std::vector<FakeAdapter> adapters = ThreeAdapters();
   std::vector<std::string> arguments;
-  bool alignToSecond = false;                    // the real wait for the next second
   platform::TickSource tickCount;                // empty: the platform's
-  std::function<std::int64_t()> now;             // empty: the PC clock
+  std::function<std::int64_t()> nowMs;           // empty: the PC clock
   std::shared_ptr<SaveFilePresenter> saveFiles;  // empty: the real dialog
 };
 

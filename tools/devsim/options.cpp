@@ -98,8 +98,9 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
       option.resize(equals);
     }
     static const std::vector<std::string_view> kValued = {
-        "--address", "--model",    "--groups", "--newold",      "--clock",   "--log-records",
-        "--fault",   "--fault-on", "--chunk",  "--chunk-delay", "--trickle", "--record"};
+        "--address",     "--model",  "--groups",          "--newold",       "--clock",
+        "--log-records", "--fault",  "--fault-on",        "--chunk",        "--chunk-delay",
+        "--trickle",     "--record", "--max-connections", "--idle-timeout", "--send-timeout"};
     bool known = false;
     for (std::string_view name : kValued) {
       known = known || option == name;
@@ -191,6 +192,19 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
         return false;
       }
       (option == "--trickle" ? trickle : chunkDelay) = static_cast<int>(number);
+    } else if (option == "--max-connections") {
+      if (!ParseNumber(value, 1, 65536, &number)) {
+        *error = BadValue(option, value, "a connection count, 1 to 65536");
+        return false;
+      }
+      options.maxConnections = static_cast<int>(number);
+    } else if (option == "--idle-timeout" || option == "--send-timeout") {
+      if (!ParseNumber(value, 0, 3600000, &number)) {
+        *error = BadValue(option, value, "milliseconds, 0 (none) to 3600000");
+        return false;
+      }
+      (option == "--idle-timeout" ? options.idleTimeoutMs : options.sendTimeoutMs) =
+          static_cast<int>(number);
     }
   }
   if (chunkDelay.has_value() && trickle.has_value()) {
@@ -238,8 +252,9 @@ Faults:
                      close), close-empty (close without a reply), endless (a
                      reply that never ends), split-terminator (the reply in two
                      pieces split inside its terminator)
-  --fault-on KIND    limit the fault to GETPARAM, TIME, LOGGET, LOGDEL, BZTEST
-                     or WRITE (the settings write); default all
+  --fault-on KIND    limit the fault, and the pieces of --chunk and --trickle,
+                     to GETPARAM, TIME, LOGGET, LOGDEL, BZTEST or WRITE (the
+                     settings write); default all
   --ignore-writes    answer a settings write with OK but store nothing (a
                      unit whose read-back differs from what was written)
   --chunk N          write every reply in pieces of N bytes, with TCP_NODELAY
@@ -252,6 +267,15 @@ Record:
                      the answer: a line "TCP <n>" or "UDP <n>" (the request
                      of a connection, a clock-set datagram), then its n raw
                      bytes
+
+Load:
+  --max-connections N  connections served at once (default 512); further
+                     ones wait in the listen queue until one ends
+  --idle-timeout MS  close a connection whose peer sends nothing for MS while
+                     its request is incomplete or the device stays silent
+                     (default 30000; 0: never)
+  --send-timeout MS  close a connection whose peer takes no reply bytes for
+                     MS (default 30000; 0: never)
 
   -h, --help         show this text
 

@@ -34,6 +34,14 @@ struct DevsimOptions {
   int pieceDelayMs = 2;                // pause between the pieces of a reply
   bool ignoreWrites = false;           // answer settings writes but store nothing
   std::string recordPath;              // empty: received requests are not recorded
+  // Load limits. Connections beyond maxConnections wait in the listen queue
+  // until one ends. A connection whose peer sends nothing for idleTimeoutMs
+  // (before its request is whole, or while the device stays silent) is
+  // closed, and so is one whose peer takes no reply bytes for sendTimeoutMs.
+  // A time-out of 0 is no time-out.
+  int maxConnections = 512;
+  int idleTimeoutMs = 30000;
+  int sendTimeoutMs = 30000;
   bool help = false;
 };
 

@@ -63,6 +63,9 @@ bool ReplyWriter::SendAll(std::string_view bytes) {
   while (!bytes.empty()) {
     const long n = platform::Send(fd_, bytes.data(), bytes.size());
     if (n < 0) {
+      // The send time-out: Winsock names it a time-out, POSIX a would-block.
+      const int error = platform::LastSocketError();
+      timedOut_ = error == platform::kWsaETIMEDOUT || error == platform::kWsaEWOULDBLOCK;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));

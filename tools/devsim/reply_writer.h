@@ -26,6 +26,10 @@ class ReplyWriter {
   // The pause that stands between two pieces.
   bool Pause();
 
+  // Whether the writing ended because the peer took no bytes for the
+  // socket's send time-out.
+  bool TimedOut() const { return timedOut_; }
+
  private:
   bool SendQueued(std::size_t keepBelow);
   bool SendAll(std::string_view bytes);
@@ -37,6 +41,7 @@ class ReplyWriter {
   std::string queue_;
   bool sentAny_ = false;
   bool failed_ = false;
+  bool timedOut_ = false;
 };
 
 }  // namespace vantrel::devsim

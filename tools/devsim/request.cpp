@@ -1,5 +1,6 @@
 #include "request.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -17,53 +18,6 @@ constexpr KindName kKindNames[] = {
     {RequestKind::kLogGet, "LOGGET"},     {RequestKind::kLogDel, "LOGDEL"},
     {RequestKind::kBzTest, "BZTEST"},     {RequestKind::kWrite, "WRITE"},
 };
-
-// The complete lines of the text, without their CR LF.
-std::vector<std::string_view> CompleteLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t end = text.find("\r\n"); end != std::string_view::npos;
-       end = text.find("\r\n", start)) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-bool ParseCommand(RequestKind kind, const std::vector<std::string_view>& lines, Request* out) {
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i] == "END") {
-      out->kind = kind;
-      out->arguments.assign(lines.begin() + 1, lines.begin() + i);
-      out->pairs.clear();
-      return true;
-    }
-  }
-  return false;
-}
-
-bool ParseSettingsWrite(const std::vector<std::string_view>& lines, Request* out) {
-  std::vector<KeyValue> pairs;
-  std::size_t i = 0;
-  while (i < lines.size()) {
-    if (lines[i] == "END") {
-      out->kind = RequestKind::kWrite;
-      out->arguments.clear();
-      out->pairs = std::move(pairs);
-      return true;
-    }
-    if (lines[i] == "NORESET") {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= lines.size()) {
-      break;  // the value line has not arrived yet
-    }
-    pairs.emplace_back(std::string(lines[i]), std::string(lines[i + 1]));
-    i += 2;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -85,21 +39,56 @@ std::optional<RequestKind> RequestKindFromName(std::string_view name) {
   return std::nullopt;
 }
 
-bool ParseRequest(std::string_view received, Request* out) {
-  const std::vector<std::string_view> lines = CompleteLines(received);
-  if (lines.empty()) {
-    return false;
-  }
-  const std::optional<RequestKind> kind = RequestKindFromName(lines[0]);
-  if (kind == RequestKind::kGetParam) {
-    *out = Request{RequestKind::kGetParam, {}, {}};
+bool RequestReader::Add(std::string_view bytes) {
+  if (complete_) {
     return true;
   }
-  // "WRITE" is only the name of the kind, not a command of the device.
-  if (kind.has_value() && *kind != RequestKind::kWrite) {
-    return ParseCommand(*kind, lines, out);
+  received_.append(bytes);
+  while (!complete_) {
+    const std::size_t end = received_.find("\r\n", searchFrom_);
+    if (end == std::string::npos) {
+      // The last byte may be the CR of a line end whose LF comes next.
+      searchFrom_ = std::max(lineStart_, received_.size() - (received_.empty() ? 0 : 1));
+      break;
+    }
+    TakeLine(std::string_view(received_).substr(lineStart_, end - lineStart_));
+    lineStart_ = searchFrom_ = end + 2;
   }
-  return ParseSettingsWrite(lines, out);
+  return complete_;
+}
+
+void RequestReader::TakeLine(std::string_view line) {
+  if (lines_++ == 0) {
+    const std::optional<RequestKind> kind = RequestKindFromName(line);
+    if (kind == RequestKind::kGetParam) {
+      request_.kind = RequestKind::kGetParam;
+      complete_ = true;
+      return;
+    }
+    // "WRITE" is only the name of the kind, not a command of the device.
+    if (kind.has_value() && *kind != RequestKind::kWrite) {
+      request_.kind = *kind;
+      command_ = true;
+      return;
+    }
+    request_.kind = RequestKind::kWrite;
+  }
+  if (command_) {
+    if (line == "END") {
+      complete_ = true;
+    } else {
+      request_.arguments.emplace_back(line);
+    }
+    return;
+  }
+  if (key_.has_value()) {
+    request_.pairs.emplace_back(std::move(*key_), std::string(line));
+    key_.reset();
+  } else if (line == "END") {
+    complete_ = true;
+  } else if (line != "NORESET") {
+    key_ = std::string(line);
+  }
 }
 
 int AtoiPrefix(std::string_view text) {

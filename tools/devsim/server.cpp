@@ -1,7 +1,9 @@
 #include "server.h"
 
+#include <pthread.h>
+
 #include <atomic>
-#include <thread>
+#include <cstring>
 
 #include "device_time.h"
 #include "session.h"
@@ -11,13 +13,17 @@ namespace vantrel::devsim {
 using platform::kInvalidSocket;
 using platform::SocketHandle;
 
-struct Server::Connection {
-  SocketHandle fd = kInvalidSocket;  // kInvalidSocket once the session thread has closed it
-  std::atomic<bool> finished{false};
-  std::thread thread;
-};
-
 namespace {
+
+// A session needs little stack; a small one keeps hundreds of connections
+// cheap in address space as well as in memory.
+constexpr std::size_t kSessionStackBytes = 512 * 1024;
+// How long accepts rest after the system had no descriptor or thread to
+// spare; a connection that ends ends the rest at once.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+// Trouble that has not come back for this long is over; when it comes back,
+// it is reported again.
+constexpr auto kEpisodeGap = std::chrono::seconds(10);
 
 // Opens and binds one socket; kInvalidSocket with *error set on failure.
 SocketHandle BindSocket(bool stream, const std::string& address, int port, std::string* error) {
@@ -36,7 +42,23 @@ SocketHandle BindSocket(bool stream, const std::string& address, int port, std::
   return s;
 }
 
+// Failures of accept that concern only the one connection that was being
+// accepted (gone before it was taken, refused by a firewall rule); the next
+// accept is unaffected.
+bool OneConnectionFailed(int error) {
+  return error == platform::kWsaEINTR || error == platform::kWsaEWOULDBLOCK ||
+         error == platform::kWsaECONNABORTED || error == platform::kWsaECONNRESET ||
+         error == platform::kWsaEACCES;
+}
+
 }  // namespace
+
+struct Server::Connection {
+  Server* server = nullptr;
+  SocketHandle fd = kInvalidSocket;  // kInvalidSocket once the session thread has closed it
+  std::atomic<bool> finished{false};
+  pthread_t thread{};
+};
 
 Server::Server(const DevsimOptions& options, DeviceState& state, Console& console,
                RequestRecord& record, const StopSignal& stop)
@@ -49,6 +71,11 @@ Server::~Server() {
 }
 
 bool Server::Open(std::string* error) {
+  int reason = 0;
+  if (!sessionEnded_.Open(&reason)) {
+    *error = std::string("cannot create the wake-up socket: ") + platform::SocketErrorText(reason);
+    return false;
+  }
   tcpFd_ = BindSocket(true, options_.address, kCommandPort, error);
   if (tcpFd_ == kInvalidSocket) {
     return false;
@@ -59,9 +86,15 @@ bool Server::Open(std::string* error) {
 
 void Server::Run() {
   while (true) {
-    const SocketHandle waited[3] = {stop_.handle(), tcpFd_, udpFd_};
-    bool ready[3] = {false, false, false};
-    if (platform::WaitReadable(waited, ready, 3, -1) < 0) {
+    JoinFinished();
+    int timeoutMs = -1;
+    const bool accepting = AcceptsNow(&timeoutMs);
+    // A listening socket left out of the wait keeps further connections
+    // waiting in its queue.
+    const SocketHandle waited[4] = {stop_.handle(), sessionEnded_.handle(), udpFd_, tcpFd_};
+    bool ready[4] = {false, false, false, false};
+    const int r = platform::WaitReadable(waited, ready, accepting ? 4 : 3, timeoutMs);
+    if (r < 0) {
       console_.Err(std::string("wait failed: ") +
                    platform::SocketErrorText(platform::LastSocketError()));
       break;
@@ -69,45 +102,132 @@ void Server::Run() {
     if (ready[0]) {
       break;
     }
+    if (ready[1]) {
+      sessionEnded_.Drain();
+      acceptsPausedUntil_.reset();  // a connection ended: its descriptor and thread are free
+    }
     // A clock set that arrived first is in place before a request that
     // came after it is answered.
     if (ready[2]) {
       ReceiveDatagram();
     }
-    if (ready[1]) {
+    if (accepting && ready[3]) {
       Accept();
     }
-    JoinFinished();
   }
   EndAll();
+}
+
+// Whether the loop takes a connection now. While accepts rest, the time
+// left of the rest goes to *waitTimeoutMs; a waiting connection gets its
+// thread first.
+bool Server::AcceptsNow(int* waitTimeoutMs) {
+  if (acceptsPausedUntil_.has_value()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(*acceptsPausedUntil_ - Clock::now());
+    if (left.count() > 0) {
+      *waitTimeoutMs = static_cast<int>(left.count());
+      return false;
+    }
+    acceptsPausedUntil_.reset();
+  }
+  std::size_t open = 0;
+  {
+    std::lock_guard<std::mutex> lock(connectionsMutex_);
+    open = connections_.size();
+  }
+  if (open >= static_cast<std::size_t>(options_.maxConnections)) {
+    if (atLimit_.Begins(Clock::now())) {
+      console_.Err("connection limit (" + std::to_string(options_.maxConnections) +
+                   ") reached; further connections wait until one ends");
+    }
+    return false;
+  }
+  if (waitingFd_ != kInvalidSocket) {
+    StartWaitingConnection();
+    if (waitingFd_ != kInvalidSocket) {
+      *waitTimeoutMs = static_cast<int>(kAcceptPause.count());
+      return false;
+    }
+  }
+  return true;
 }
 
 void Server::Accept() {
   int reason = 0;
   const SocketHandle fd = platform::AcceptConnection(tcpFd_, &reason);
   if (fd == kInvalidSocket) {
-    if (reason != platform::kWsaEINTR && reason != platform::kWsaEWOULDBLOCK &&
-        reason != platform::kWsaECONNABORTED) {
-      console_.Err(std::string("accept failed: ") + platform::SocketErrorText(reason));
+    if (OneConnectionFailed(reason)) {
+      return;
     }
+    // Out of descriptors (or another lasting failure): the connection stays
+    // in the queue, and accepts rest instead of failing again at once.
+    if (acceptFailing_.Begins(Clock::now())) {
+      console_.Err(std::string("cannot accept a connection: ") + platform::SocketErrorText(reason) +
+                   "; further connections wait and accepts are tried again every " +
+                   std::to_string(kAcceptPause.count()) + " ms");
+    }
+    PauseAccepts();
     return;
   }
+  waitingFd_ = fd;
+  StartWaitingConnection();
+}
+
+// Starts the waiting connection's thread. Without a thread to spare it
+// keeps waiting, and accepts rest.
+void Server::StartWaitingConnection() {
   auto connection = std::make_unique<Connection>();
   Connection* c = connection.get();
-  c->fd = fd;
-  {
-    std::lock_guard<std::mutex> lock(connectionsMutex_);
-    connections_.push_back(std::move(connection));
-  }
-  c->thread = std::thread([this, c, fd] {
-    RunSession(fd, options_, state_, console_, record_, stop_);
-    {
-      std::lock_guard<std::mutex> lock(connectionsMutex_);
-      c->fd = kInvalidSocket;
+  c->server = this;
+  c->fd = waitingFd_;
+  std::lock_guard<std::mutex> lock(connectionsMutex_);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kSessionStackBytes);
+  const int error = pthread_create(&c->thread, &attributes, &Server::RunConnection, c);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    if (threadsFailing_.Begins(Clock::now())) {
+      console_.Err(std::string("cannot start a thread for a connection: ") + std::strerror(error) +
+                   "; it waits until a thread can be started");
     }
-    platform::CloseSocket(fd);
-    c->finished = true;
-  });
+    PauseAccepts();
+    return;
+  }
+  waitingFd_ = kInvalidSocket;
+  connections_.push_back(std::move(connection));
+}
+
+bool Server::Episode::Begins(Clock::time_point now) {
+  const bool begins = !last_.has_value() || now - *last_ > kEpisodeGap;
+  last_ = now;
+  return begins;
+}
+
+void Server::PauseAccepts() {
+  acceptsPausedUntil_ = Clock::now() + kAcceptPause;
+}
+
+void* Server::RunConnection(void* connection) {
+  Connection* c = static_cast<Connection*>(connection);
+  Server& server = *c->server;
+  // The thread starts under the lock held by StartWaitingConnection, so the
+  // connection is in the list before anything below can look for it.
+  SocketHandle fd = kInvalidSocket;
+  {
+    std::lock_guard<std::mutex> lock(server.connectionsMutex_);
+    fd = c->fd;
+  }
+  RunSession(fd, server.options_, server.state_, server.console_, server.record_, server.stop_);
+  {
+    std::lock_guard<std::mutex> lock(server.connectionsMutex_);
+    c->fd = kInvalidSocket;
+  }
+  platform::CloseSocket(fd);
+  c->finished = true;
+  server.sessionEnded_.Wake();
+  return nullptr;
 }
 
 void Server::ReceiveDatagram() {
@@ -146,7 +266,7 @@ void Server::JoinFinished() {
     }
   }
   for (auto& connection : finished) {
-    connection->thread.join();
+    pthread_join(connection->thread, nullptr);
   }
 }
 
@@ -164,10 +284,10 @@ void Server::EndAll() {
     all.swap(connections_);
   }
   for (auto& connection : all) {
-    if (connection->thread.joinable()) {
-      connection->thread.join();
-    }
+    pthread_join(connection->thread, nullptr);
   }
+  platform::CloseSocket(waitingFd_);
+  waitingFd_ = kInvalidSocket;
 }
 
 }  // namespace vantrel::devsim

@@ -1,6 +1,9 @@
 #include "session.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "event_log.h"
@@ -41,21 +44,48 @@ Readable WaitReadable(SocketHandle fd, const StopSignal& stop, int timeoutMs) {
   return Readable::kData;
 }
 
-// On success *received holds the request's bytes as they arrived.
-bool ReadRequest(SocketHandle fd, const StopSignal& stop, Console& console, Request* request,
-                 std::string* received_out) {
-  std::string& received = *received_out;
+// Milliseconds from now to deadline, for a wait; -1 when there is no deadline.
+int MillisecondsLeft(const std::optional<std::chrono::steady_clock::time_point>& deadline) {
+  if (!deadline.has_value()) {
+    return -1;
+  }
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+}
+
+std::optional<std::chrono::steady_clock::time_point> DeadlineIn(int timeoutMs) {
+  if (timeoutMs <= 0) {
+    return std::nullopt;
+  }
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+}
+
+// Reads until the request is whole; then *received holds the request's bytes
+// as they arrived. Ends the connection when the peer closes, a stop is asked,
+// the request grows past its cap, or the peer sends nothing for idleTimeoutMs.
+bool ReadRequest(SocketHandle fd, const StopSignal& stop, Console& console, int idleTimeoutMs,
+                 Request* request, std::string* received) {
+  RequestReader reader;
   char buffer[4096];
+  auto idleDeadline = DeadlineIn(idleTimeoutMs);
   while (true) {
-    const Readable state = WaitReadable(fd, stop, -1);
+    const int wait = MillisecondsLeft(idleDeadline);
+    if (wait == 0) {
+      console.Err("no whole request after " + std::to_string(idleTimeoutMs) + " ms without data (" +
+                  std::to_string(reader.received().size()) + " bytes); connection closed");
+      return false;
+    }
+    const Readable state = WaitReadable(fd, stop, wait);
     if (state == Readable::kStopped || state == Readable::kClosed) {
       return false;
     }
     if (state == Readable::kTimedOut) {
-      continue;
+      continue;  // the deadline, or an interrupted wait
     }
     const long n = platform::Receive(fd, buffer, sizeof buffer);
     if (n <= 0) {
+      const std::string& received = reader.received();
       if (!received.empty()) {
         console.Err("connection closed before a whole request arrived (" +
                     std::to_string(received.size()) + " bytes: \"" +
@@ -63,11 +93,13 @@ bool ReadRequest(SocketHandle fd, const StopSignal& stop, Console& console, Requ
       }
       return false;
     }
-    received.append(buffer, static_cast<std::size_t>(n));
-    if (ParseRequest(received, request)) {
+    idleDeadline = DeadlineIn(idleTimeoutMs);
+    if (reader.Add(std::string_view(buffer, static_cast<std::size_t>(n)))) {
+      *request = reader.request();
+      *received = reader.received();
       return true;
     }
-    if (received.size() > kMaxRequestBytes) {
+    if (reader.received().size() > kMaxRequestBytes) {
       console.Err("request longer than " + std::to_string(kMaxRequestBytes) +
                   " bytes without its end; connection closed");
       return false;
@@ -76,28 +108,22 @@ bool ReadRequest(SocketHandle fd, const StopSignal& stop, Console& console, Requ
 }
 
 // Reads and drops whatever the peer sends until it closes, a stop is asked or
-// timeoutMs passes (negative: no limit).
-void DrainUntilPeerCloses(SocketHandle fd, const StopSignal& stop, int timeoutMs) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+// timeoutMs passes (0: no limit). True when the time ran out.
+bool DrainUntilPeerCloses(SocketHandle fd, const StopSignal& stop, int timeoutMs) {
+  const auto deadline = DeadlineIn(timeoutMs);
   char buffer[4096];
   while (true) {
-    int wait = -1;
-    if (timeoutMs >= 0) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) {
-        return;
-      }
-      wait = static_cast<int>(left);
+    const int wait = MillisecondsLeft(deadline);
+    if (wait == 0) {
+      return true;
     }
     const Readable state = WaitReadable(fd, stop, wait);
     if (state == Readable::kStopped || state == Readable::kClosed) {
-      return;
+      return false;
     }
     if (state == Readable::kData) {
       if (platform::Receive(fd, buffer, sizeof buffer) <= 0) {
-        return;
+        return false;
       }
     }
   }
@@ -146,18 +172,21 @@ void RunSession(SocketHandle fd, const DevsimOptions& options, DeviceState& stat
                 RequestRecord& record, const StopSignal& stop) {
   Request request;
   std::string received;
-  if (!ReadRequest(fd, stop, console, &request, &received)) {
+  if (!ReadRequest(fd, stop, console, options.idleTimeoutMs, &request, &received)) {
     return;
   }
   record.RecordTcp(received);
+  platform::SetSendTimeout(fd, options.sendTimeoutMs);
   const Reply reply = AnswerRequest(request, state, console);
 
+  // --fault-on limits the pieces of --chunk and --trickle as well.
   const bool faultApplies = !options.faultOn.has_value() || *options.faultOn == request.kind;
   const FaultMode fault = faultApplies ? options.fault : FaultMode::kNone;
-  if (options.chunkBytes > 0 || fault == FaultMode::kSplitTerminator) {
+  const int pieceBytes = faultApplies ? options.chunkBytes : 0;
+  if (pieceBytes > 0 || fault == FaultMode::kSplitTerminator) {
     platform::SetNoDelay(fd);
   }
-  ReplyWriter writer(fd, options.chunkBytes, options.pieceDelayMs, stop);
+  ReplyWriter writer(fd, pieceBytes, options.pieceDelayMs, stop);
 
   switch (fault) {
     case FaultMode::kNone:
@@ -167,8 +196,12 @@ void RunSession(SocketHandle fd, const DevsimOptions& options, DeviceState& stat
       }
       break;
     case FaultMode::kSilent:
-      // Keeps the connection open and answers nothing until the peer gives up.
-      DrainUntilPeerCloses(fd, stop, -1);
+      // Keeps the connection open and answers nothing until the peer gives
+      // up, or has sent nothing for the idle time-out.
+      if (DrainUntilPeerCloses(fd, stop, options.idleTimeoutMs)) {
+        console.Err("silent reply held open for " + std::to_string(options.idleTimeoutMs) +
+                    " ms (the idle time-out); connection closed");
+      }
       return;
     case FaultMode::kCloseEarly:
       if (WriteReplyData(reply, writer)) {
@@ -191,6 +224,11 @@ void RunSession(SocketHandle fd, const DevsimOptions& options, DeviceState& stat
       }
       break;
     }
+  }
+  if (writer.TimedOut()) {
+    console.Err("peer took no reply bytes for " + std::to_string(options.sendTimeoutMs) +
+                " ms; connection closed");
+    return;  // a linger would wait on the same peer
   }
   platform::ShutdownSending(fd);
   DrainUntilPeerCloses(fd, stop, kLingerMs);
