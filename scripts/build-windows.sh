@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows build: cross-builds the core, the simulated device and their
-# tests with MinGW-w64, runs the tests under Wine with the Windows build of
+# The Windows build: cross-builds the core, the simulated device, the
+# command-line tool and their tests with MinGW-w64, runs the tests under Wine with the Windows build of
 # vantrel-devsim as their peer on loopback, and packs the Windows programs
 # with a short how-to into build-windows/vantrel-windows.zip.
 # Installs what is missing first (as root on a fresh Debian 12).
@@ -52,6 +52,7 @@ package="$build/vantrel-windows"
 rm -rf "$package" "$package.zip"
 mkdir -p "$package"
 cp "$build/tools/devsim/vantrel-devsim.exe" "$package/"
+cp "$build/src/cli/vantrel-cli.exe" "$package/"
 cp scripts/windows-readme.txt "$package/README.txt"
 (cd "$build" && zip -qr vantrel-windows.zip vantrel-windows)
 echo "Windows programs: $PWD/$package.zip"

@@ -23,7 +23,7 @@ bool WriteFileDurably(const std::string& path, const std::function<bool(std::FIL
     std::remove(side.c_str());
     return false;
   }
-  if (!platform::ReplaceFile(side, path)) {
+  if (!platform::RenameReplacing(side, path)) {
     *error = "cannot put " + side + " in place of " + path + ": " + std::strerror(errno);
     std::remove(side.c_str());
     return false;

@@ -9,6 +9,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_output.h"
 #include "platform/socket.h"
+#include "platform/standard_streams.h"
 #include "platform/version.h"
 
 namespace {
@@ -39,6 +40,8 @@ std::string VersionString() {
 
 int main(int argc, char** argv) {
   using namespace vantrel::cli;
+  // A log on standard output is the same bytes as the file it would be.
+  vantrel::platform::UseBinaryStandardStreams();
 
   CLI::App app{
       "Configure and maintain Vantrel units from scripts: the window's operations, "

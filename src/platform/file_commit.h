@@ -12,7 +12,8 @@ namespace vantrel::platform {
 bool SyncFile(std::FILE* file);
 
 // Renames `from` to `to`, replacing a file that is there, then makes the
-// rename itself durable. False when the rename fails (`from` is then left).
-bool ReplaceFile(const std::string& from, const std::string& to);
+// rename itself durable. False when the rename fails (`from` is then left),
+// with errno telling why.
+bool RenameReplacing(const std::string& from, const std::string& to);
 
 }  // namespace vantrel::platform

@@ -11,6 +11,7 @@
 
 #include "cli_process.h"
 #include "devsim_runner.h"
+#include "wine_check.h"
 
 namespace vantrel::testing {
 namespace {
@@ -18,6 +19,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 TEST(CliManyUnits, TwentyUnitsWithEightWorkersOneDead) {
+  if (UnderWine()) {
+    GTEST_SKIP() << kOneSimulatorUnderWine;
+  }
   constexpr int kUnits = 20;
   const std::string dead = "127.0.13.120";
   std::vector<std::unique_ptr<DevsimRunner>> devices;

@@ -1,17 +1,14 @@
 #include "cli_process.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-extern char** environ;
+#include "devsim_runner.h"
 
 namespace vantrel::testing {
 
@@ -32,42 +29,24 @@ std::string MakeTempFolder(const std::string& name) {
 }
 
 CliRun RunCli(const std::vector<std::string>& args, const std::string& input) {
-  static int runs = 0;
-  const std::string base = ::testing::TempDir() + "vantrel-cli-run-" + std::to_string(getpid()) +
-                           "-" + std::to_string(++runs);
-  const std::string inPath = base + ".in";
-  const std::string outPath = base + ".out";
-  const std::string errPath = base + ".err";
+  // Each run's input file is its own: the test programs of ctest run at once.
+  static std::atomic<int> runs{0};
+  const std::string inPath =
+      (std::filesystem::path(::testing::TempDir()) /
+       ("vantrel-cli-input-" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
+        std::to_string(++runs)))
+          .string();
   WriteFileBytes(inPath, input);
 
-  std::vector<std::string> argvText = {VANTREL_CLI_PATH};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& arg : argvText) {
-    argv.push_back(arg.data());
-  }
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  DevsimRunner cli(VANTREL_CLI_PATH);
+  cli.SetInputFile(inPath);
   CliRun run;
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argvText[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  run.out = ReadFileBytes(outPath);
-  run.err = ReadFileBytes(errPath);
-  for (const std::string& path : {inPath, outPath, errPath}) {
-    std::remove(path.c_str());
-  }
+  run.status = cli.RunToExit(args, std::chrono::seconds(60));
+  EXPECT_GE(run.status, 0) << cli.failure();
+  run.out = cli.Stdout();
+  run.err = cli.Stderr();
+  std::remove(inPath.c_str());
   return run;
 }
 

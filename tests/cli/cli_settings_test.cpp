@@ -8,6 +8,7 @@
 
 #include "cli_process.h"
 #include "devsim_runner.h"
+#include "wine_check.h"
 
 namespace vantrel::testing {
 namespace {
@@ -126,6 +127,9 @@ TEST(CliSettings, ImportSendsTheWindowsMessageAndReadsBackEqual) {
 }
 
 TEST(CliSettings, ExportFromOneUnitImportIntoAnotherExportsEqual) {
+  if (UnderWine()) {
+    GTEST_SKIP() << kOneSimulatorUnderWine;
+  }
   DevsimRunner first;
   DevsimRunner second;
   ASSERT_TRUE(first.Start("127.0.13.4")) << first.failure();

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "hostnet/adapters.h"
 #include "link/clock_set.h"
 #include "link/connect_sequence.h"
@@ -25,11 +28,14 @@
 #include "model/param_block.h"
 #include "model/settings_compose.h"
 #include "model/units.h"
+#include "platform/file_commit.h"
 #include "platform/local_time.h"
 #include "platform/memory.h"
 #include "platform/socket.h"
+#include "platform/standard_streams.h"
 #include "platform/tick.h"
 #include "platform/version.h"
+#include "platform/wake_socket.h"
 #include "recording_context.h"
 
 namespace vantrel {
@@ -42,6 +48,19 @@ TEST(WindowsHeader, LinkMembersKeepTheirNamesAfterWindowsH) {
   ASSERT_EQ(context.Messages().size(), 1u);
   EXPECT_EQ(context.Messages()[0].message, link::WM_LINK_CONNECTED);
   EXPECT_EQ(context.Messages()[0].lParam, 2);
+}
+
+// windows.h names ReplaceFile and MoveFile as macros; the platform layer's
+// rename is called by its own name.
+TEST(WindowsHeader, PlatformRenameKeepsItsNameAfterWindowsH) {
+  const std::string from = ::testing::TempDir() + "vantrel-rename-from";
+  const std::string to = ::testing::TempDir() + "vantrel-rename-to";
+  std::FILE* file = std::fopen(from.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_TRUE(platform::SyncFile(file));
+  std::fclose(file);
+  EXPECT_TRUE(platform::RenameReplacing(from, to));
+  EXPECT_EQ(std::remove(to.c_str()), 0);
 }
 
 }  // namespace

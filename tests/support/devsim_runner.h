@@ -64,6 +64,10 @@ class DevsimRunner {
   // Only the TCP requests' bytes, in order.
   std::vector<std::string> ReceivedTcp() const;
 
+  // The file the program's standard input reads from the next start on;
+  // empty (the default): the null device.
+  void SetInputFile(const std::string& path) { inputPath_ = path; }
+
   // Runs the simulator with exactly these arguments and waits up to `wait`
   // for it to end by itself. Returns its exit status, or -1 when it did not
   // end in time (it is then killed).
@@ -113,6 +117,7 @@ class DevsimRunner {
 
   std::string program_;
   std::vector<std::string> launcher_;
+  std::string inputPath_;
   std::string recordPath_;
   Process process_ = kNoProcess;
   unsigned long processId_ = 0;  // on Windows it names the simulator's stop event

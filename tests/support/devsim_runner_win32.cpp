@@ -66,8 +66,9 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
   // Only the child's ends are inherited.
   SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-  HANDLE nul = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                           OPEN_EXISTING, 0, nullptr);
+  HANDLE input =
+      CreateFileA(inputPath_.empty() ? "NUL" : inputPath_.c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
 
   std::vector<std::string> argvText = launcher_;
   argvText.push_back(program_);
@@ -82,7 +83,7 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nul;
+  startup.hStdInput = input;
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
   PROCESS_INFORMATION info{};
@@ -91,8 +92,8 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
   const DWORD createError = GetLastError();
   CloseHandle(outWrite);
   CloseHandle(errWrite);
-  if (nul != INVALID_HANDLE_VALUE) {
-    CloseHandle(nul);
+  if (input != INVALID_HANDLE_VALUE) {
+    CloseHandle(input);
   }
   if (!created) {
     failure_ = "cannot start " + line + ": error " + std::to_string(createError);
