@@ -123,5 +123,23 @@ TEST(DevsimProcess, StopRequestEndsAnIdleSimulatorWithStatusZero) {
   EXPECT_EQ(device.Stop(std::chrono::seconds(5)), 0);
 }
 
+// Ctrl+C at the simulator's console (SIGINT on POSIX, CTRL_C_EVENT on
+// Windows) ends it with status 0, a connection waiting for its request
+// included.
+TEST(DevsimProcess, ConsoleInterruptEndsTheSimulatorWithStatusZero) {
+  const char* address = "127.0.18.20";
+  DevsimRunner device;
+  ASSERT_TRUE(device.Start(address)) << device.failure();
+  DeviceConnection idle(address, 5000);
+  ASSERT_TRUE(idle.connected());
+  ASSERT_TRUE(device.Interrupt()) << device.failure();
+  const int status = device.Wait(std::chrono::seconds(5));
+  EXPECT_EQ(status, 0) << device.Stderr();
+  // The waiting connection was closed by the stop, not by a time-out of ours.
+  const ClientReply rest = idle.ReadToEnd();
+  EXPECT_EQ(rest.data, "");
+  EXPECT_EQ(rest.receiveError, 0);
+}
+
 }  // namespace
 }  // namespace vantrel::testing

@@ -171,6 +171,14 @@ int DevsimRunner::RunToExit(const std::vector<std::string>& args, Milliseconds w
   return -1;
 }
 
+int DevsimRunner::Wait(Milliseconds wait) {
+  if (!WaitForExit(wait)) {
+    return -1;
+  }
+  JoinCollector();  // all its output is read once the pipes close
+  return exitStatus_;
+}
+
 int DevsimRunner::Stop(Milliseconds stopWait) {
   if (process_ != kNoProcess) {
     AskToStop();

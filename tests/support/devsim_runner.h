@@ -78,6 +78,17 @@ class DevsimRunner {
   // the same status when already stopped.
   int Stop(Milliseconds stopWait = std::chrono::seconds(10));
 
+  // Sends what Ctrl+C at its console sends: SIGINT on POSIX. On Windows
+  // this test attaches to the program's console and sends CTRL_C_EVENT to
+  // every process on it, itself ignoring Ctrl+C from then on (Wine sends
+  // no event to a single process group). False with failure() when the
+  // event cannot be sent.
+  bool Interrupt();
+
+  // Waits up to `wait` for the program to end by itself. Returns its exit
+  // status, or -1 while it still runs.
+  int Wait(Milliseconds wait);
+
   bool running() const { return process_ != kNoProcess; }
   // The OS's id of the process last started (its pid); 0 before any start.
   unsigned long processId() const { return processId_; }

@@ -132,6 +132,14 @@ void DevsimRunner::AskToStop() {
   kill(static_cast<pid_t>(process_), SIGTERM);
 }
 
+bool DevsimRunner::Interrupt() {
+  if (process_ == kNoProcess || kill(static_cast<pid_t>(process_), SIGINT) != 0) {
+    failure_ = "cannot send SIGINT: no program runs";
+    return false;
+  }
+  return true;
+}
+
 void DevsimRunner::Kill() {
   kill(static_cast<pid_t>(process_), SIGKILL);
 }

@@ -87,6 +87,7 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
   PROCESS_INFORMATION info{};
+  // A console of its own without a window: Interrupt() attaches to it.
   const BOOL created = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
                                       CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
   const DWORD createError = GetLastError();
@@ -133,6 +134,31 @@ void DevsimRunner::AskToStop() {
   }
   SetEvent(stop);
   CloseHandle(stop);
+}
+
+bool DevsimRunner::Interrupt() {
+  if (process_ == kNoProcess) {
+    failure_ = "cannot send Ctrl+C: no program runs";
+    return false;
+  }
+  const bool hadConsole = GetConsoleCP() != 0;
+  FreeConsole();
+  if (!AttachConsole(static_cast<DWORD>(processId_))) {
+    failure_ = LastErrorText("AttachConsole");
+    return false;
+  }
+  // The event reaches this process too; it arrives on a thread of its own
+  // after the call, so ignoring it can only be left on.
+  SetConsoleCtrlHandler(nullptr, TRUE);
+  const bool sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+  if (!sent) {
+    failure_ = LastErrorText("GenerateConsoleCtrlEvent");
+  }
+  FreeConsole();
+  if (hadConsole) {
+    AttachConsole(ATTACH_PARENT_PROCESS);
+  }
+  return sent;
 }
 
 void DevsimRunner::Kill() {
