@@ -78,6 +78,10 @@ class DevsimRunner {
   // the same status when already stopped.
   int Stop(Milliseconds stopWait = std::chrono::seconds(10));
 
+  // Starts the program with exactly these arguments and returns at once.
+  // False with failure() when it cannot be started.
+  bool Launch(const std::vector<std::string>& args) { return Spawn(args); }
+
   // Sends what Ctrl+C at its console sends: SIGINT on POSIX. On Windows
   // this test attaches to the program's console and sends CTRL_C_EVENT to
   // every process on it, itself ignoring Ctrl+C from then on (Wine sends
