@@ -130,7 +130,9 @@ class LineBuffer {
   void Grow(std::size_t room) {
     const std::size_t capacity = std::max({2 * capacity_, used_ + room, 2 * kLogFilePiece});
     auto data = std::make_unique_for_overwrite<char[]>(capacity);
-    std::memcpy(data.get(), data_.get(), used_);
+    if (used_ != 0) {
+      std::memcpy(data.get(), data_.get(), used_);
+    }
     data_ = std::move(data);
     capacity_ = capacity;
   }
@@ -249,7 +251,8 @@ void WriteSegments(std::string_view text, const std::vector<std::size_t>& ends, 
     if (!turns.WaitFor(segment)) {
       return;
     }
-    const bool written = std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
+    const bool written =
+        lines.size() == 0 || std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
     turns.Written(written, errno);
     if (!written) {
       return;
