@@ -522,6 +522,24 @@ void CDialogWindow::ClearList(int id) {
   }
 }
 
+void CDialogWindow::SetListEntries(int id, const std::vector<std::string>& entries) {
+  auto* list = ControlAs<QComboBox>(id);
+  if (list == nullptr) {
+    return;
+  }
+  bool same = list->count() == static_cast<int>(entries.size());
+  for (int i = 0; same && i < list->count(); ++i) {
+    same = list->itemText(i) == FromUtf8(entries[static_cast<std::size_t>(i)]);
+  }
+  if (same) {
+    return;
+  }
+  ClearList(id);
+  for (const std::string& entry : entries) {
+    AddListEntry(id, entry);
+  }
+}
+
 void CDialogWindow::SelectListEntry(int id, int index) {
   if (auto* list = ControlAs<QComboBox>(id)) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);

@@ -96,6 +96,11 @@ class CDialogWindow : public QDialog {
   // entry's position. Selections are positions, -1 for none.
   int AddListEntry(int id, const std::string& text, int data = 0);
   void ClearList(int id);
+  // The list as ClearList and AddListEntry for each of `entries` leave it,
+  // save that a list already holding exactly these entries is left alone,
+  // its selection too (refilling it costs more than the rest of showing a
+  // unit's settings).
+  void SetListEntries(int id, const std::vector<std::string>& entries);
   void SelectListEntry(int id, int index);
   int ListSelection(int id) const;
   int ListCount(int id) const;
