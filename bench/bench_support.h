@@ -1,7 +1,11 @@
 // What every benchmark shares: its options, the warning for an unoptimised
-// build, the rounds that alternate which side runs first, and the figures
-// printed from them.
+// build, the simulated device as a child process, the rounds that alternate
+// which side runs first, and the figures printed from them.
 #pragma once
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,36 +13,40 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vantrel::bench {
 
 struct Options {
   std::string address;  // the loopback address of the peer or device
-  bool smoke = false;   // small sizes, one pass: does it work at all
+  bool smoke = false;   // small sizes or few rounds: does it work at all
   int rounds = 0;       // rounds per case; 0: the bench's own default
 };
 
-// --address A, --rounds N and --smoke. Prints the usage and returns false on
-// anything else.
+// --rounds N, --smoke and, for a bench with a default address, --address A.
+// Prints the usage and returns false on anything else.
 inline bool ParseOptions(int argc, char** argv, const char* defaultAddress, Options* options) {
-  options->address = defaultAddress;
+  options->address = defaultAddress != nullptr ? defaultAddress : "";
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--smoke") == 0) {
       options->smoke = true;
-    } else if (std::strcmp(argv[i], "--address") == 0 && hasValue) {
+    } else if (std::strcmp(argv[i], "--address") == 0 && hasValue && defaultAddress != nullptr) {
       options->address = argv[++i];
     } else if (std::strcmp(argv[i], "--rounds") == 0 && hasValue && std::atoi(argv[i + 1]) > 0) {
       options->rounds = std::atoi(argv[++i]);
     } else {
+      std::fprintf(stderr, "usage: %s%s [--rounds N] [--smoke]\n", argv[0],
+                   defaultAddress != nullptr ? " [--address A]" : "");
+      if (defaultAddress != nullptr) {
+        std::fprintf(stderr, "  --address A  loopback address to use (default %s)\n",
+                     defaultAddress);
+      }
       std::fprintf(stderr,
-                   "usage: %s [--address A] [--rounds N] [--smoke]\n"
-                   "  --address A  loopback address to use (default %s)\n"
                    "  --rounds N   rounds per case (each round runs both sides)\n"
-                   "  --smoke      small sizes, one round: checks that the bench works;\n"
-                   "               its figures mean nothing and no target is judged\n",
-                   argv[0], defaultAddress);
+                   "  --smoke      small sizes or few rounds: checks that the bench works;\n"
+                   "               its figures mean nothing and no target is judged\n");
       return false;
     }
   }
@@ -57,6 +65,76 @@ inline void WarnIfUnoptimised() {
   std::fputs(warning, stderr);
 #endif
 }
+
+// The simulated device on one address, as a child process, its output
+// drained by a thread.
+class Device {
+ public:
+  explicit Device(std::string address) : address_(std::move(address)) {}
+  Device(const Device&) = delete;
+  Device& operator=(const Device&) = delete;
+
+  bool Start(const std::vector<std::string>& extraArgs = {}) {
+    int out[2];
+    if (::pipe(out) != 0) {
+      return false;
+    }
+    std::vector<std::string> args = {"vantrel-devsim", "--address", address_};
+    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+      argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      ::dup2(out[1], 2);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::execv(VANTREL_DEVSIM_PATH, argv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    if (pid_ < 0) {
+      ::close(out[0]);
+      return false;
+    }
+    std::string seen;
+    char buffer[512];
+    while (seen.find("listening on") == std::string::npos) {
+      ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n <= 0) {
+        std::fprintf(stderr, "vantrel-devsim ended before it was ready:\n%s\n", seen.c_str());
+        ::close(out[0]);
+        return false;
+      }
+      seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    drain_ = std::thread([fd = out[0]] {
+      char sink[512];
+      while (::read(fd, sink, sizeof sink) > 0) {
+      }
+      ::close(fd);
+    });
+    return true;
+  }
+
+  ~Device() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (drain_.joinable()) {
+      drain_.join();
+    }
+  }
+
+ private:
+  std::string address_;
+  pid_t pid_ = -1;
+  std::thread drain_;
+};
 
 inline double Median(std::vector<double> values) {
   if (values.empty()) {

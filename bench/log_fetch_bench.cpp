@@ -1,15 +1,19 @@
-// Log fetch and save against a bare transfer of the same reply. Starts the
-// simulated device with a log of five million records; then for a fetch of
-// one million and of five million records, in rounds:
+// Log fetch and save against a bare transfer of the same bytes through the
+// same buffers. Starts the simulated device with a log of five million
+// records; then for a fetch of one million and of five million records, in
+// rounds:
 //   - the tool: FetchLogWorker (which hands over the text already cut) and
 //     WriteLogLines into a file, as the window saves a fetched log;
-//   - bare: the same LOGGET on a plain socket in 1023-byte receives, the raw
-//     reply bytes into a file in pieces of the size WriteLogLines writes;
-// each run in a child process of its own (so each starts from cold memory, as
-// a fetch in the window does), the two sides alternating which runs first.
-// Prints per case the median of the per-round time ratios and the first
-// round's (target at most 1.3), and the tool's peak memory against the size
-// of the reply (target at most 1.1).
+//   - bare: the same LOGGET on a plain socket in 1023-byte receives appended
+//     to a reply reserved as the tool reserves its own, then the log file's
+//     bytes (made before the rounds) written in pieces of the size
+//     WriteLogLines writes. What the bare side leaves out is the tool's own
+//     work: the exchange's checks, cutting, and turning records into lines.
+// Each run is in a child process of its own (so each starts from cold
+// memory, as a fetch in the window does), the two sides alternating which
+// runs first. Prints per case the median of the per-round time ratios and
+// the first round's (target at most 1.3), and the tool's peak memory against
+// the size of the reply (target at most 1.1).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -71,71 +75,11 @@ class KeepingContext : public vantrel::link::LinkContext {
   vantrel::link::CurrentSocket record_;
 };
 
-// The simulated device as a child process, its output drained by a thread.
-class Device {
- public:
-  bool Start(const std::string& address, int records) {
-    int out[2];
-    if (::pipe(out) != 0) {
-      return false;
-    }
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(out[1], 2);
-      ::close(out[0]);
-      ::close(out[1]);
-      const std::string count = std::to_string(records);
-      ::execl(VANTREL_DEVSIM_PATH, "vantrel-devsim", "--address", address.c_str(), "--log-records",
-              count.c_str(), static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    if (pid_ < 0) {
-      ::close(out[0]);
-      return false;
-    }
-    // Up to the ready line, then drained until the device ends.
-    std::string seen;
-    char buffer[512];
-    while (seen.find("listening on") == std::string::npos) {
-      ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) {
-        std::fprintf(stderr, "vantrel-devsim ended before it was ready:\n%s\n", seen.c_str());
-        ::close(out[0]);
-        return false;
-      }
-      seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    drain_ = std::thread([fd = out[0]] {
-      char sink[512];
-      while (::read(fd, sink, sizeof sink) > 0) {
-      }
-      ::close(fd);
-    });
-    return true;
-  }
-
-  ~Device() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (drain_.joinable()) {
-      drain_.join();
-    }
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::thread drain_;
-};
-
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// How long the fetch of the last ToolFetchAndSave in this process took.
+// How long the fetch (or the bare receive) of the last run in this process took.
 double fetchSeconds = -1;
 
 // The tool's way: fetch, then the file lines. Returns the file's size.
@@ -156,10 +100,10 @@ long ToolFetchAndSave(const std::string& address, int records, const std::string
   return std::fclose(file) == 0 && written ? size : -1;
 }
 
-// The bare way: the same request on a plain socket, 1023-byte receives into
-// a piece of the size WriteLogLines writes, each full piece into the file,
-// until the END line. Returns the reply size.
-long BareTransfer(const std::string& address, int records, const std::string& path) {
+// The reply to LOGGET on a plain socket: 1023-byte receives appended to a
+// reply reserved as FetchLogWorker reserves its own, until the END line.
+// Returns the reply's size, -1 on failure.
+long ReceiveReply(const std::string& address, int records, std::string* reply) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
@@ -171,40 +115,42 @@ long BareTransfer(const std::string& address, int records, const std::string& pa
   }
   std::string request = vantrel::link::MakeLogGetRequest(0, records);
   (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    ::close(fd);
-    return -1;
-  }
-  constexpr std::size_t kChunk = vantrel::link::kExchangeChunk;
-  std::vector<char> piece(vantrel::link::kLogFilePiece);
+  vantrel::link::ReserveReply(*reply,
+                              static_cast<std::size_t>(records) * vantrel::link::kUsualRecordBytes);
   constexpr std::string_view kEnd = "\r\nEND\r\n";  // the reply's last line
-  std::size_t filled = 0;
-  std::string carried;  // the last bytes of the piece written out last
-  long total = 0;
+  char chunk[vantrel::link::kExchangeChunk];
   bool ended = false;
   while (!ended) {
-    if (filled + kChunk > piece.size()) {
-      std::fwrite(piece.data(), 1, filled, file);
-      carried.assign(piece.data() + filled - kEnd.size(), kEnd.size());
-      filled = 0;
-    }
-    ssize_t n = ::recv(fd, piece.data() + filled, kChunk, 0);
+    ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n <= 0) {
       break;
     }
-    filled += static_cast<std::size_t>(n);
-    total += n;
-    if (filled >= kEnd.size()) {
-      ended = std::string_view(piece.data() + filled - kEnd.size(), kEnd.size()) == kEnd;
-    } else {
-      ended = (carried + std::string(piece.data(), filled)).ends_with(kEnd);
-    }
+    reply->append(chunk, static_cast<std::size_t>(n));
+    ended = std::string_view(*reply).ends_with(kEnd);
   }
-  std::fwrite(piece.data(), 1, filled, file);
-  bool closed = std::fclose(file) == 0;
   ::close(fd);
-  return ended && closed ? total : -1;
+  return ended ? static_cast<long>(reply->size()) : -1;
+}
+
+// The bare way: the reply received whole, then `fileBytes` (the log file the
+// tool makes of it) written in pieces of the size WriteLogLines writes.
+// Returns the reply's size.
+long BareTransfer(const std::string& address, int records, const std::string& fileBytes,
+                  const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string reply;
+  const long replyBytes = ReceiveReply(address, records, &reply);
+  fetchSeconds = Since(start);
+  std::FILE* file = replyBytes < 0 ? nullptr : std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    return -1;
+  }
+  bool written = true;
+  for (std::size_t at = 0; at < fileBytes.size() && written; at += vantrel::link::kLogFilePiece) {
+    const std::size_t n = std::min(vantrel::link::kLogFilePiece, fileBytes.size() - at);
+    written = std::fwrite(fileBytes.data() + at, 1, n, file) == n;
+  }
+  return std::fclose(file) == 0 && written ? replyBytes : -1;
 }
 
 long StatusKilobytes(const char* field) {
@@ -220,7 +166,7 @@ long StatusKilobytes(const char* field) {
 
 struct PhaseResult {
   double seconds = -1;
-  double fetchSeconds = -1;   // of those, the fetch's (the tool's side)
+  double fetchSeconds = -1;   // of those, the fetch or the receive
   long peakGrowthBytes = -1;  // peak resident memory over that at the start
   long bytes = -1;            // what the phase reports (a size), -1 on failure
 };
@@ -266,43 +212,47 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The smoke run's check: the tool's file holds one line per record, the lines
-// that the same save makes of the bare reply's raw bytes.
-bool SameLinesAsTheRawReply(const std::string& toolPath, const std::string& barePath, int records) {
-  std::string raw = FileBytes(barePath);
-  vantrel::link::CutLogText(raw);
-  char expectedPath[] = "/tmp/vantrel-log-bench-check-XXXXXX";
-  int fd = ::mkstemp(expectedPath);
-  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-  bool written = file != nullptr && vantrel::link::WriteLogLines(raw, kOffsetHours, file);
-  if (file != nullptr) {
-    std::fclose(file);
+// The log file that saving the device's reply makes: the bare side's bytes.
+// Empty when the reply or the file could not be made.
+std::string LogFileOfTheReply(const std::string& address, int records) {
+  std::string reply;
+  if (ReceiveReply(address, records, &reply) < 0) {
+    return std::string();
   }
-  std::string expected = FileBytes(expectedPath);
-  std::remove(expectedPath);
-  std::string saved = FileBytes(toolPath);
-  return written && saved == expected &&
-         std::count(saved.begin(), saved.end(), '\n') == static_cast<long>(records);
+  vantrel::link::CutLogText(reply);
+  char path[] = "/tmp/vantrel-log-bench-file-XXXXXX";
+  int fd = ::mkstemp(path);
+  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  bool written = file != nullptr && vantrel::link::WriteLogLines(reply, kOffsetHours, file);
+  if (file != nullptr) {
+    written = std::fclose(file) == 0 && written;
+  }
+  std::string bytes = written ? FileBytes(path) : std::string();
+  std::remove(path);
+  return bytes;
 }
 
 struct CaseResult {
   vantrel::bench::RoundTimes times;
-  std::vector<double> fetchSeconds;  // the tool's fetch in each round
+  std::vector<double> fetchSeconds;    // the tool's fetch in each round
+  std::vector<double> receiveSeconds;  // the bare side's receive in each round
   long replyBytes = -1;
   long fileBytes = -1;
   long peakBytes = -1;  // the tool's highest peak growth over the rounds
 };
 
-bool RunCase(const std::string& address, int records, int rounds, const std::string& toolPath,
-             const std::string& barePath, CaseResult* result) {
+bool RunCase(const std::string& address, int records, int rounds, const std::string& fileBytes,
+             const std::string& toolPath, const std::string& barePath, CaseResult* result) {
   bool sameSizes = true;
   // Each run writes a new file: replacing the last run's would add the cost
   // of dropping it, larger for the larger file the tool writes.
   auto bare = [&] {
     std::remove(barePath.c_str());
-    PhaseResult run = RunInChild([&] { return BareTransfer(address, records, barePath); });
+    PhaseResult run =
+        RunInChild([&] { return BareTransfer(address, records, fileBytes, barePath); });
     sameSizes = sameSizes && (result->replyBytes < 0 || run.bytes == result->replyBytes);
     result->replyBytes = run.bytes;
+    result->receiveSeconds.push_back(run.fetchSeconds);
     return run.bytes > 0 ? run.seconds : -1;
   };
   auto tool = [&] {
@@ -334,8 +284,8 @@ int main(int argc, char** argv) {
       options.smoke ? std::vector<int>{1000, 5000} : std::vector<int>{1000000, 5000000};
   const int rounds = options.rounds > 0 ? options.rounds : options.smoke ? 2 : 7;
 
-  Device device;
-  if (!device.Start(options.address, cases.back())) {
+  vantrel::bench::Device device(options.address);
+  if (!device.Start({"--log-records", std::to_string(cases.back())})) {
     std::fprintf(stderr, "cannot start %s\n", VANTREL_DEVSIM_PATH);
     return 1;
   }
@@ -358,8 +308,13 @@ int main(int argc, char** argv) {
   bool met = true;
   for (int records : cases) {
     CaseResult result;
-    if (!RunCase(options.address, records, rounds, toolPath, barePath, &result) ||
-        (options.smoke && !SameLinesAsTheRawReply(toolPath, barePath, records))) {
+    // The tool's file must be this one, line for line (checked after the
+    // rounds; an empty one means the device or the save failed).
+    const std::string fileBytes = LogFileOfTheReply(options.address, records);
+    if (fileBytes.empty() ||
+        std::count(fileBytes.begin(), fileBytes.end(), '\n') != static_cast<long>(records) ||
+        !RunCase(options.address, records, rounds, fileBytes, toolPath, barePath, &result) ||
+        FileBytes(toolPath) != fileBytes) {
       std::fprintf(stderr, "%d records: the bench did not run as it should\n", records);
       ran = false;
       break;
@@ -370,8 +325,12 @@ int main(int argc, char** argv) {
         static_cast<double>(result.peakBytes) / static_cast<double>(result.replyBytes);
     std::printf("%d records: reply %ld bytes, log file %ld bytes\n", records, result.replyBytes,
                 result.fileBytes);
-    std::printf("  bare transfer (1023-byte receives, %zu-byte writes): median %.1f ms\n",
-                vantrel::link::kLogFilePiece, vantrel::bench::Median(result.times.bare) * 1000);
+    std::printf(
+        "  bare (1023-byte receives into the reply, the file's bytes in %zu-byte "
+        "writes): median %.1f ms\n",
+        vantrel::link::kLogFilePiece, vantrel::bench::Median(result.times.bare) * 1000);
+    std::printf("    of which the receive: median %.1f ms\n",
+                vantrel::bench::Median(result.receiveSeconds) * 1000);
     std::printf("  fetch and save (FetchLogWorker, WriteLogLines): median %.1f ms\n",
                 vantrel::bench::Median(result.times.tool) * 1000);
     std::printf("    of which the fetch: median %.1f ms\n",

@@ -1,70 +1,12 @@
-// What the window benchmarks share: their options, the loud line of an
-// unoptimised build, the median, the Qt platform they run on, and the
-// simulated device as a child process.
+// What the window benchmarks add to the others': the Qt platform they run on.
 #pragma once
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
+
+#include "../bench_support.h"
 
 namespace vantrel::bench {
-
-struct Options {
-  std::string address;  // the loopback address of the simulated device
-  bool smoke = false;   // two rounds: does it work at all
-  int rounds = 0;       // 0: the bench's own default
-};
-
-// --rounds N, --smoke and, for a bench with a default address, --address A.
-// Prints the usage and returns false on anything else.
-inline bool ParseOptions(int argc, char** argv, const char* defaultAddress, Options* options) {
-  options->address = defaultAddress != nullptr ? defaultAddress : "";
-  for (int i = 1; i < argc; ++i) {
-    const bool hasValue = i + 1 < argc;
-    if (std::strcmp(argv[i], "--smoke") == 0) {
-      options->smoke = true;
-    } else if (std::strcmp(argv[i], "--address") == 0 && hasValue && defaultAddress != nullptr) {
-      options->address = argv[++i];
-    } else if (std::strcmp(argv[i], "--rounds") == 0 && hasValue && std::atoi(argv[i + 1]) > 0) {
-      options->rounds = std::atoi(argv[++i]);
-    } else {
-      std::fprintf(stderr, "usage: %s%s [--rounds N] [--smoke]\n", argv[0],
-                   defaultAddress != nullptr ? " [--address A]" : "");
-      if (defaultAddress != nullptr) {
-        std::fprintf(stderr,
-                     "  --address A  loopback address of the simulated device (default %s)\n",
-                     defaultAddress);
-      }
-      std::fprintf(stderr,
-                   "  --rounds N   rounds (each round runs both sides)\n"
-                   "  --smoke      two rounds: checks that the bench works;\n"
-                   "               its figures mean nothing and no target is judged\n");
-      return false;
-    }
-  }
-  return true;
-}
-
-// The loud line of a build without optimisation: its figures say nothing
-// about the tool.
-inline void WarnIfUnoptimised() {
-#ifndef __OPTIMIZE__
-  const char* warning =
-      "*** WARNING: this benchmark was built WITHOUT OPTIMISATION (a Debug build or no build "
-      "type); its figures say nothing about the tool. Build with -DCMAKE_BUILD_TYPE=Release "
-      "or RelWithDebInfo. ***\n";
-  std::fputs(warning, stdout);
-  std::fputs(warning, stderr);
-#endif
-}
 
 // The window benches measure a real X server. Without one (no DISPLAY and
 // no platform chosen) they run on Qt's offscreen platform and say so: such
@@ -84,89 +26,5 @@ inline void PrepareQt() {
     }
   }
 }
-
-inline double Median(std::vector<double> values) {
-  if (values.empty()) {
-    return 0;
-  }
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// "met" or "NOT MET" for a figure against its target (at most).
-inline const char* Verdict(double value, double target) {
-  return value <= target ? "met" : "NOT MET";
-}
-
-// The simulated device on one address, as a child process, its output
-// drained by a thread.
-class Device {
- public:
-  explicit Device(std::string address) : address_(std::move(address)) {}
-  Device(const Device&) = delete;
-  Device& operator=(const Device&) = delete;
-
-  bool Start(const std::vector<std::string>& extraArgs = {}) {
-    int out[2];
-    if (::pipe(out) != 0) {
-      return false;
-    }
-    std::vector<std::string> args = {"vantrel-devsim", "--address", address_};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-      argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(out[1], 2);
-      ::close(out[0]);
-      ::close(out[1]);
-      ::execv(VANTREL_DEVSIM_PATH, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    if (pid_ < 0) {
-      ::close(out[0]);
-      return false;
-    }
-    std::string seen;
-    char buffer[512];
-    while (seen.find("listening on") == std::string::npos) {
-      ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) {
-        std::fprintf(stderr, "vantrel-devsim ended before it was ready:\n%s\n", seen.c_str());
-        ::close(out[0]);
-        return false;
-      }
-      seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    drain_ = std::thread([fd = out[0]] {
-      char sink[512];
-      while (::read(fd, sink, sizeof sink) > 0) {
-      }
-      ::close(fd);
-    });
-    return true;
-  }
-
-  ~Device() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (drain_.joinable()) {
-      drain_.join();
-    }
-  }
-
- private:
-  std::string address_;
-  pid_t pid_ = -1;
-  std::thread drain_;
-};
 
 }  // namespace vantrel::bench

@@ -157,10 +157,9 @@ std::string FormatDeviceTime(DeviceTime time, std::uint32_t extraSeconds,
   return std::string(text, length);
 }
 
-std::string_view DeviceTimeFormatter::FormatNewDay(DeviceTime time) {
+void DeviceTimeFormatter::StartDay(DeviceTime time) {
   length_ = FormatDeviceTimeTo(text_, time, 0, offsetHours_);
   dayStart_ = FloorDiv(offsetSeconds_ + time, kSecondsPerDay) * kSecondsPerDay;
-  return std::string_view(text_, length_);
 }
 
 }  // namespace vantrel::link

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -56,21 +57,30 @@ class DeviceTimeFormatter {
   explicit DeviceTimeFormatter(std::int32_t offsetHours)
       : offsetHours_(offsetHours), offsetSeconds_(std::int64_t{offsetHours} * 3600) {}
 
-  // The text of FormatDeviceTime(time, 0, offsetHours); valid until the next call.
-  std::string_view Format(DeviceTime time) {
-    const std::int64_t secondOfDay = offsetSeconds_ + time - dayStart_;
+  // Writes the text of FormatDeviceTime(time, 0, offsetHours) to `out`
+  // (room for kDeviceTimeTextSize bytes, no NUL written); returns its end.
+  // The time of day goes straight to `out`: copying it out of the day's text
+  // right after storing it there would make the copy wait for the stores.
+  char* FormatTo(DeviceTime time, char* out) {
+    std::int64_t secondOfDay = offsetSeconds_ + time - dayStart_;
     if (secondOfDay < 0 || secondOfDay >= kSecondsPerDay) {
-      return FormatNewDay(time);
+      StartDay(time);
+      secondOfDay = offsetSeconds_ + time - dayStart_;
     }
-    // The same day: only "hh:mm:ss", the last eight characters, changes.
+    // The day's text up to "hh:mm:ss", the last eight characters.
+    if (length_ == kUsualLength) {
+      std::memcpy(out, text_, kUsualLength - 8);  // a copy the compiler inlines
+    } else {
+      std::memcpy(out, text_, length_ - 8);
+    }
     const int seconds = static_cast<int>(secondOfDay);
-    const int hour = seconds / 3600;
-    const int minute = seconds % 3600 / 60;
-    char* clock = text_ + length_ - 8;
-    PutTwoDigits(clock, hour);
-    PutTwoDigits(clock + 3, minute);
+    char* clock = out + length_ - 8;
+    PutTwoDigits(clock, seconds / 3600);
+    clock[2] = ':';
+    PutTwoDigits(clock + 3, seconds % 3600 / 60);
+    clock[5] = ':';
     PutTwoDigits(clock + 6, seconds % 60);
-    return std::string_view(text_, length_);
+    return out + length_;
   }
 
  private:
@@ -82,7 +92,10 @@ class DeviceTimeFormatter {
     at[1] = static_cast<char>('0' + value % 10);
   }
 
-  std::string_view FormatNewDay(DeviceTime time);
+  static constexpr std::size_t kUsualLength = 19;  // "2000/05/23 06:21:18"
+
+  // Makes text_ the text of `time` and dayStart_ the start of its day.
+  void StartDay(DeviceTime time);
 
   std::int32_t offsetHours_;
   std::int64_t offsetSeconds_;

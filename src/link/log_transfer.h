@@ -60,6 +60,11 @@ bool DeleteDeviceLog(LinkContext& context);
 // only the rest of the text is searched.
 void CutLogText(std::string& logText, std::size_t endLinesFrom = 0);
 
+// FetchLogWorker reserves this much room per record asked for: a usual
+// record line ("765244800,DI1 ON\r\n") is 18 bytes. Longer lines simply grow
+// the reply further.
+inline constexpr std::size_t kUsualRecordBytes = 32;
+
 // WriteLogLines hands the file its lines in pieces of this size: one write
 // call per line would cost more than the formatting itself.
 inline constexpr std::size_t kLogFilePiece = 256 * 1024;

@@ -63,23 +63,6 @@ bool IsTypedNonDigit(const QKeyEvent& key) {
   return !IsDigitsOnly(text);
 }
 
-// The width a drop-down list needs to show its longest entry whole: the
-// entry's width plus what the style takes around the text (frame, arrow).
-int WidthForEntries(QComboBox& list) {
-  int textWidth = 0;
-  for (int i = 0; i < list.count(); ++i) {
-    textWidth = std::max(textWidth, list.fontMetrics().horizontalAdvance(list.itemText(i)));
-  }
-  QStyleOptionComboBox option;
-  option.initFrom(&list);
-  option.editable = false;
-  int textRoom =
-      list.style()
-          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list)
-          .width();
-  return list.width() - textRoom + textWidth;
-}
-
 // A radio group is one tab stop, at its checked button, whoever checked it
 // (the operator or the program). A group without a tab stop stays without.
 void MoveGroupTabStopTo(QAbstractButton& checked) {
@@ -203,7 +186,7 @@ void CDialogWindow::FitToText(const CreatedControl& control) {
   int needed = 0;
   if (row.kind == ControlKind::kLabel && !(row.style & (kCentre | kSunken))) {
     auto* label = static_cast<QLabel*>(control.widget);
-    needed = label->fontMetrics().horizontalAdvance(label->text());
+    needed = TextWidth(*label, label->text());
   } else if (row.kind == ControlKind::kCheckBox || row.kind == ControlKind::kRadioButton) {
     needed = control.widget->sizeHint().width();
   } else if (row.kind == ControlKind::kDropDownList) {
@@ -227,6 +210,37 @@ void CDialogWindow::FitToText(const CreatedControl& control) {
   }
   control.widget->setGeometry(rect);
   UpdatePaneMasks(control.pane);
+}
+
+int CDialogWindow::TextWidth(const QWidget& widget, const QString& text) {
+  // Measuring a text shapes it, the largest part of showing a unit's
+  // settings; labels and lists take the same few texts on every connect.
+  if (widget.font() != font()) {
+    return widget.fontMetrics().horizontalAdvance(text);
+  }
+  auto known = textWidths_.constFind(text);
+  if (known != textWidths_.constEnd()) {
+    return *known;
+  }
+  const int width = widget.fontMetrics().horizontalAdvance(text);
+  textWidths_.insert(text, width);
+  return width;
+}
+
+int CDialogWindow::WidthForEntries(QComboBox& list) {
+  int textWidth = 0;
+  for (int i = 0; i < list.count(); ++i) {
+    textWidth = std::max(textWidth, TextWidth(list, list.itemText(i)));
+  }
+  // What the style takes around the text (frame, arrow).
+  QStyleOptionComboBox option;
+  option.initFrom(&list);
+  option.editable = false;
+  int textRoom =
+      list.style()
+          ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list)
+          .width();
+  return list.width() - textRoom + textWidth;
 }
 
 QWidget* CDialogWindow::CreateWidget(const ControlRow& row) {
@@ -505,6 +519,24 @@ void CDialogWindow::ClearList(int id) {
   if (auto* list = ControlAs<QComboBox>(id)) {
     list->clear();
     FitToText(controls_[byId_.at(id)]);
+  }
+}
+
+void CDialogWindow::SetListEntries(int id, const std::vector<std::string>& entries) {
+  auto* list = ControlAs<QComboBox>(id);
+  if (list == nullptr) {
+    return;
+  }
+  bool same = list->count() == static_cast<int>(entries.size());
+  for (int i = 0; same && i < list->count(); ++i) {
+    same = list->itemText(i) == FromUtf8(entries[static_cast<std::size_t>(i)]);
+  }
+  if (same) {
+    return;
+  }
+  ClearList(id);
+  for (const std::string& entry : entries) {
+    AddListEntry(id, entry);
   }
 }
 

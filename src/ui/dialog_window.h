@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QHash>
+#include <QString>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "ui/message_mailbox.h"
 
 class QButtonGroup;
+class QComboBox;
 
 namespace vantrel::ui {
 
@@ -93,6 +96,11 @@ class CDialogWindow : public QDialog {
   // entry's position. Selections are positions, -1 for none.
   int AddListEntry(int id, const std::string& text, int data = 0);
   void ClearList(int id);
+  // The list as ClearList and AddListEntry for each of `entries` leave it,
+  // save that a list already holding exactly these entries is left alone,
+  // its selection too (refilling it costs more than the rest of showing a
+  // unit's settings).
+  void SetListEntries(int id, const std::vector<std::string>& entries);
   void SelectListEntry(int id, int index);
   int ListSelection(int id) const;
   int ListCount(int id) const;
@@ -136,6 +144,10 @@ class CDialogWindow : public QDialog {
   int RightLimitOf(const ControlRow& row, const ControlRow* table, std::size_t count) const;
   // Widens a control, and heightens a label, to show its text whole.
   void FitToText(const CreatedControl& control);
+  // The width of `text` in `widget`'s font.
+  int TextWidth(const QWidget& widget, const QString& text);
+  // The width a drop-down list needs to show its longest entry whole.
+  int WidthForEntries(QComboBox& list);
   // A pane takes clicks only where the controls in it are: its mask is
   // their union, kept as they grow.
   void UpdatePaneMasks(int innermost);
@@ -149,6 +161,8 @@ class CDialogWindow : public QDialog {
   QButtonGroup* radioGroup_ = nullptr;
   // Edits given bytes by the program: the bytes and the text shown for them.
   std::map<int, std::pair<std::string, QString>> givenBytes_;
+  // The widths of the texts measured in the window's own font.
+  QHash<QString, int> textWidths_;
   struct Pane {
     QWidget* widget;
     int within;  // the pane around it, or -1

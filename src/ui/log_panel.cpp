@@ -163,8 +163,7 @@ void LogPanel::EndFetch() {
 void LogPanel::OnLogReceived(LogReceived& message) {
   window_.PostMessage(BusyEnd{});
   EndFetch();
-  state_.logText = std::move(message.text);
-  link::CutLogText(state_.logText);
+  state_.logText = std::move(message.text);  // cut at its END line by the fetch
   if (state_.logText.empty()) {
     window_.MessageBox("保存するログデータがありません。");
     return;

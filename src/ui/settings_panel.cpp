@@ -287,10 +287,7 @@ void SettingsPanel::ShowSettings(const model::ParamBlock& block) {
   window_.SetControlText(id::kPingInterval, block.pingIntervalText);
   window_.SetControlText(id::kPingErrorCount, block.pingErrorCountText);
   window_.SelectListEntry(id::kPingAction, block.pingAction);
-  window_.ClearList(id::kPingTarget);
-  for (const std::string& entry : block.targetDoEntries) {
-    window_.AddListEntry(id::kPingTarget, entry);
-  }
+  window_.SetListEntries(id::kPingTarget, block.targetDoEntries);
   window_.SelectListEntry(id::kPingTarget, block.pingTarget);
   for (int k = 0; k < 3; ++k) {
     window_.SetControlText(id::kNtpServer1 + k, block.ntpServer[k]);

@@ -4,6 +4,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTextCursor>
 #include <chrono>
 
@@ -88,6 +90,15 @@ bool CVantrelDlg::OnInitDialog() {
   auto* busyBar = ControlAs<QProgressBar>(id::kBusyBar);
   busyBar->setRange(0, 0);  // the marquee: a bar without a range runs by itself
   busyBar->hide();
+  // Blocks that run across, as the marquee of the designed window does.
+  // Fusion's striped bar takes forty times as long to paint (0.58 against
+  // 0.014 ms), and the bar is painted during every connect, write and fetch.
+  if (busyBar->style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0) {
+    if (QStyle* blocks = QStyleFactory::create(QStringLiteral("Windows"))) {
+      blocks->setParent(busyBar);
+      busyBar->setStyle(blocks);
+    }
+  }
 
   SetControlText(id::kStatusLine, versionText_);
 

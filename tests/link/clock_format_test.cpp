@@ -137,7 +137,9 @@ TEST(ClockFormat, FormatterForRunsOfRecordsMatchesEachTimeAlone) {
     for (int i = 0; i < 20000; ++i) {
       std::uint32_t step = random() % 8 == 0 ? random() : random() % 50;
       time = random() % 16 == 0 ? time - step : time + step;  // mostly forward, wrapping
-      ASSERT_EQ(formatter.Format(time), FormatDeviceTime(time, 0, offset))
+      char text[kDeviceTimeTextSize];
+      char* end = formatter.FormatTo(time, text);
+      ASSERT_EQ(std::string(text, end - text), FormatDeviceTime(time, 0, offset))
           << time << " at " << offset << " h";
     }
   }

@@ -294,8 +294,8 @@ TEST(ExchangeWaits, TricklingReplyOnTheWholeReplyLimitFailsAfterTheReceiveTimeou
 // A worker's exchange: each receive gets 5000 ms, the whole reply as long as
 // data keeps coming.
 TEST(ExchangeWaits, TricklingReplyOnTheEachReceiveLimitEndsWhole) {
-  ScriptedPeer peer(Loopback(33), TricklingTimeReply());
-  RecordingContext context(Loopback(33));
+  ScriptedPeer peer(Loopback(27), TricklingTimeReply());
+  RecordingContext context(Loopback(27));
   std::string reply;
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(

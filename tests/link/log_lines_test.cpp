@@ -1,6 +1,7 @@
 // The log text cut at its END line and turned into the bytes of the log file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -120,6 +121,18 @@ std::string EventLine(int i) {
   return line;
 }
 
+// Empty when the texts are equal, else where they first differ and what
+// stands there: a failure names the place instead of printing megabytes.
+std::string Difference(const std::string& actual, const std::string& expected) {
+  if (actual == expected) {
+    return std::string();
+  }
+  const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+  const std::size_t at = static_cast<std::size_t>(a - actual.begin());
+  return "at byte " + std::to_string(at) + ": " + ::testing::PrintToString(actual.substr(at, 40)) +
+         " instead of " + ::testing::PrintToString(expected.substr(at, 40));
+}
+
 // Logs large enough to be written in many pieces (and, from a megabyte on,
 // by a thread of the writer's own), with a record longer than a whole piece.
 TEST(LogLines, LargeLogsAreWrittenWhole) {
@@ -136,7 +149,29 @@ TEST(LogLines, LargeLogsAreWrittenWhole) {
         expected += "2000/01/01 00:00:07 " + longText + "\r\n";
       }
     }
-    EXPECT_EQ(LogFileBytes(text, 0), expected);
+    EXPECT_EQ(Difference(LogFileBytes(text, 0), expected), "");
+  }
+}
+
+// A large log is made into lines in parts cut at line ends. Lines of 15
+// bytes with a lone CR and a lone LF in their text, after a first line
+// without a record of 2 to 16 bytes: every byte of a line falls on a cut
+// somewhere, and no line may be split, lost or doubled at one.
+TEST(LogLines, LinesStayWholeWhereverALargeLogIsCut) {
+  for (int firstLength = 2; firstLength <= 16; ++firstLength) {
+    SCOPED_TRACE(firstLength);
+    std::string text(static_cast<std::size_t>(firstLength - 2), 'x');
+    text += "\r\n";
+    std::string expected;
+    for (int i = 0; i < 100000; ++i) {
+      char line[32];
+      std::snprintf(line, sizeof line, "%05d,a\rb\nc d\r\n", i % 86400);  // 15 bytes
+      text += line;
+      std::snprintf(line, sizeof line, "2000/01/01 %02d:%02d:%02d a\rb\nc d\r\n", i % 86400 / 3600,
+                    i % 3600 / 60, i % 60);
+      expected += line;
+    }
+    ASSERT_EQ(Difference(LogFileBytes(text, 0), expected), "");
   }
 }
 

@@ -89,6 +89,29 @@ std::pair<int, std::string> FullSearchReference(const std::vector<std::string>& 
   return {-1, reply};
 }
 
+// `text` cut at random into chunks of 1 to maxChunk bytes and assembled:
+// completed at the chunk and with the reply that the full search gives.
+void ExpectFullSearchResult(const std::string& text, std::size_t maxChunk, std::mt19937& random) {
+  std::vector<std::string> chunks;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t n = 1 + random() % maxChunk;
+    chunks.push_back(text.substr(at, n));
+    at += n;
+  }
+  std::string reply;
+  ReplyAssembler assembler(&reply);
+  int completedAt = -1;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    if (assembler.TakeChunk(chunks[i].data(), chunks[i].size())) {
+      completedAt = static_cast<int>(i);
+      break;
+    }
+  }
+  auto expected = FullSearchReference(chunks);
+  ASSERT_EQ(completedAt, expected.first) << "text: " << ::testing::PrintToString(text);
+  ASSERT_EQ(reply, expected.second) << "text: " << ::testing::PrintToString(text);
+}
+
 TEST(ReplyAssembly, MatchesAFullSearchForRandomCuts) {
   std::mt19937 random(20261215);
   const std::string alphabet = "\r\nOKEND,x";
@@ -98,24 +121,7 @@ TEST(ReplyAssembly, MatchesAFullSearchForRandomCuts) {
     for (int i = 0; i < length; ++i) {
       text += alphabet[random() % alphabet.size()];
     }
-    std::vector<std::string> chunks;
-    for (std::size_t at = 0; at < text.size();) {
-      std::size_t n = 1 + random() % 5;
-      chunks.push_back(text.substr(at, n));
-      at += n;
-    }
-    std::string reply;
-    ReplyAssembler assembler(&reply);
-    int completedAt = -1;
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-      if (assembler.TakeChunk(chunks[i].data(), chunks[i].size())) {
-        completedAt = static_cast<int>(i);
-        break;
-      }
-    }
-    auto expected = FullSearchReference(chunks);
-    ASSERT_EQ(completedAt, expected.first) << "text: " << ::testing::PrintToString(text);
-    ASSERT_EQ(reply, expected.second) << "text: " << ::testing::PrintToString(text);
+    ASSERT_NO_FATAL_FAILURE(ExpectFullSearchResult(text, 5, random));
   }
 }
 
@@ -132,24 +138,7 @@ TEST(ReplyAssembly, MatchesAFullSearchOnLongReplies) {
       // Mostly record lines, so that a terminator is rare and can stand anywhere.
       text += pieces[random() % 8 == 0 ? random() % std::size(pieces) : random() % 2];
     }
-    std::vector<std::string> chunks;
-    for (std::size_t at = 0; at < text.size();) {
-      std::size_t n = 1 + random() % 1100;
-      chunks.push_back(text.substr(at, n));
-      at += n;
-    }
-    std::string reply;
-    ReplyAssembler assembler(&reply);
-    int completedAt = -1;
-    for (std::size_t i = 0; i < chunks.size(); ++i) {
-      if (assembler.TakeChunk(chunks[i].data(), chunks[i].size())) {
-        completedAt = static_cast<int>(i);
-        break;
-      }
-    }
-    auto expected = FullSearchReference(chunks);
-    ASSERT_EQ(completedAt, expected.first) << "text: " << ::testing::PrintToString(text);
-    ASSERT_EQ(reply, expected.second) << "text: " << ::testing::PrintToString(text);
+    ASSERT_NO_FATAL_FAILURE(ExpectFullSearchResult(text, 1100, random));
   }
 }
 

@@ -52,6 +52,8 @@ enum TestAddressSlot : int {
   kLinkRowClicks = 134,
   kDisconnectDuringExchange = 136,
   kTracePane = 137,
+  kTargetListModel24 = 138,
+  kTargetListNoOutputs = 139,
 
   // The settings panel: 127.0.1.x.
   kSettingsSecondsFields = 1 * 256 + 1,

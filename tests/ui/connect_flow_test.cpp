@@ -168,6 +168,39 @@ TEST(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
   EXPECT_EQ(window.Workers().Running(), 0);
 }
 
+// The PING target list holds each unit's outputs, however the units follow
+// one another; a unit with the list of the one before shows its own choice.
+TEST(ConnectFlow, TargetListFollowsEachUnit) {
+  const std::string model24 = TestAddress(kTargetListModel24);
+  const std::string noOutputs = TestAddress(kTargetListNoOutputs);
+  vantrel::testing::DevsimRunner first;
+  ASSERT_TRUE(first.Start(model24)) << first.failure();
+  vantrel::testing::DevsimRunner second;
+  ASSERT_TRUE(second.Start(noOutputs, {"--model", "2"})) << second.failure();
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  CVantrelDlg& window = fixture.window();
+  const std::vector<std::string> twoOutputs = {"全DO", "DO1", "DO2"};
+
+  ASSERT_TRUE(fixture.ConnectTo(model24));
+  EXPECT_EQ(Entries(window, id::kPingTarget), twoOutputs);
+  window.SelectListEntry(id::kPingTarget, 2);  // a choice not written
+  fixture.ClickConnect();
+  ASSERT_TRUE(fixture.ConnectTo(model24));
+  EXPECT_EQ(Entries(window, id::kPingTarget), twoOutputs);
+  EXPECT_EQ(window.ListSelection(id::kPingTarget), 0);  // the unit's own
+  fixture.ClickConnect();
+
+  ASSERT_TRUE(fixture.ConnectTo(noOutputs));
+  EXPECT_EQ(Entries(window, id::kPingTarget), std::vector<std::string>{"全DO"});
+  EXPECT_EQ(window.ListSelection(id::kPingTarget), 0);
+  fixture.ClickConnect();
+
+  ASSERT_TRUE(fixture.ConnectTo(model24));
+  EXPECT_EQ(Entries(window, id::kPingTarget), twoOutputs);
+  EXPECT_EQ(window.ListSelection(id::kPingTarget), 0);
+}
+
 TEST(ConnectFlow, ModelWithoutOutputsDisablesBothPingLists) {
   const std::string address = TestAddress(kNoOutputsModel);
   vantrel::testing::DevsimRunner device;
