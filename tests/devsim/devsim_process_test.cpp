@@ -132,6 +132,9 @@ TEST(DevsimProcess, ConsoleInterruptEndsTheSimulatorWithStatusZero) {
   ASSERT_TRUE(device.Start(address)) << device.failure();
   DeviceConnection idle(address, 5000);
   ASSERT_TRUE(idle.connected());
+  // Connections are taken in turn: once a later one is answered, the idle
+  // one has its session (else the stop would reset it in the listen queue).
+  EXPECT_EQ(Exchange(address, "LOGDEL\r\nEND\r\n").data, "OK\r\n");
   ASSERT_TRUE(device.Interrupt()) << device.failure();
   const int status = device.Wait(std::chrono::seconds(5));
   EXPECT_EQ(status, 0) << device.Stderr();
