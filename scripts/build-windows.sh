@@ -51,8 +51,11 @@ echo "== Packing the Windows programs"
 package="$build/vantrel-windows"
 rm -rf "$package" "$package.zip"
 mkdir -p "$package"
-cp "$build/tools/devsim/vantrel-devsim.exe" "$package/"
-cp "$build/src/cli/vantrel-cli.exe" "$package/"
+# The programs without their debug information (which the build keeps for
+# the tests): a tenth of the size.
+for program in tools/devsim/vantrel-devsim.exe src/cli/vantrel-cli.exe; do
+  x86_64-w64-mingw32-strip -o "$package/$(basename "$program")" "$build/$program"
+done
 cp scripts/windows-readme.txt "$package/README.txt"
 (cd "$build" && zip -qr vantrel-windows.zip vantrel-windows)
 echo "Windows programs: $PWD/$package.zip"
