@@ -35,6 +35,9 @@ wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 echo "== Preparing Wine ($("$wine" --version))"
 # A server left from an earlier run of this build (its own prefix) ends first.
+# On a fresh checkout the prefix does not exist yet: the server starts in it,
+# and wineboot fills it.
+mkdir -p "$WINEPREFIX"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -p 60
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
