@@ -1,11 +1,8 @@
 // What every benchmark shares: its options, the warning for an unoptimised
-// build, the simulated device as a child process, the rounds that alternate
-// which side runs first, and the figures printed from them.
+// build, the rounds that alternate which side runs first, and the figures
+// printed from them. The simulated device is started with the tests'
+// DevsimRunner.
 #pragma once
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +10,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace vantrel::bench {
@@ -65,76 +61,6 @@ inline void WarnIfUnoptimised() {
   std::fputs(warning, stderr);
 #endif
 }
-
-// The simulated device on one address, as a child process, its output
-// drained by a thread.
-class Device {
- public:
-  explicit Device(std::string address) : address_(std::move(address)) {}
-  Device(const Device&) = delete;
-  Device& operator=(const Device&) = delete;
-
-  bool Start(const std::vector<std::string>& extraArgs = {}) {
-    int out[2];
-    if (::pipe(out) != 0) {
-      return false;
-    }
-    std::vector<std::string> args = {"vantrel-devsim", "--address", address_};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-      argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], 1);
-      ::dup2(out[1], 2);
-      ::close(out[0]);
-      ::close(out[1]);
-      ::execv(VANTREL_DEVSIM_PATH, argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    if (pid_ < 0) {
-      ::close(out[0]);
-      return false;
-    }
-    std::string seen;
-    char buffer[512];
-    while (seen.find("listening on") == std::string::npos) {
-      ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n <= 0) {
-        std::fprintf(stderr, "vantrel-devsim ended before it was ready:\n%s\n", seen.c_str());
-        ::close(out[0]);
-        return false;
-      }
-      seen.append(buffer, static_cast<std::size_t>(n));
-    }
-    drain_ = std::thread([fd = out[0]] {
-      char sink[512];
-      while (::read(fd, sink, sizeof sink) > 0) {
-      }
-      ::close(fd);
-    });
-    return true;
-  }
-
-  ~Device() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    if (drain_.joinable()) {
-      drain_.join();
-    }
-  }
-
- private:
-  std::string address_;
-  pid_t pid_ = -1;
-  std::thread drain_;
-};
 
 inline double Median(std::vector<double> values) {
   if (values.empty()) {

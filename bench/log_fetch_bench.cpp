@@ -16,7 +16,6 @@
 // the size of the reply (target at most 1.1).
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,10 +30,10 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "bench_support.h"
+#include "devsim_runner.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
 #include "link/log_transfer.h"
@@ -284,9 +283,9 @@ int main(int argc, char** argv) {
       options.smoke ? std::vector<int>{1000, 5000} : std::vector<int>{1000000, 5000000};
   const int rounds = options.rounds > 0 ? options.rounds : options.smoke ? 2 : 7;
 
-  vantrel::bench::Device device(options.address);
-  if (!device.Start({"--log-records", std::to_string(cases.back())})) {
-    std::fprintf(stderr, "cannot start %s\n", VANTREL_DEVSIM_PATH);
+  vantrel::testing::DevsimRunner device;
+  if (!device.Start(options.address, {"--log-records", std::to_string(cases.back())})) {
+    std::fprintf(stderr, "%s\n", device.failure().c_str());
     return 1;
   }
   char toolPath[] = "/tmp/vantrel-log-bench-tool-XXXXXX";

@@ -1,6 +1,8 @@
 // What the window benchmarks add to the others': the Qt platform they run on.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 

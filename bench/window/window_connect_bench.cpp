@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "devsim_runner.h"
 #include "link/connect_sequence.h"
 #include "link/device_clock.h"
 #include "link/link_context.h"
@@ -204,8 +205,9 @@ int main(int argc, char** argv) {
   if (!vantrel::platform::StartSocketLibrary()) {
     return 1;
   }
-  vantrel::bench::Device device(options.address);
-  if (!device.Start()) {
+  vantrel::testing::DevsimRunner device;
+  if (!device.Start(options.address)) {
+    std::fprintf(stderr, "%s\n", device.failure().c_str());
     return 1;
   }
 
