@@ -6,9 +6,11 @@
 //     WriteLogLines into a file, as the window saves a fetched log;
 //   - bare: the same LOGGET on a plain socket in 1023-byte receives appended
 //     to a reply reserved as the tool reserves its own, then the log file's
-//     bytes (made before the rounds) written in pieces of the size
-//     WriteLogLines writes. What the bare side leaves out is the tool's own
-//     work: the exchange's checks, cutting, and turning records into lines.
+//     bytes (made before the rounds) written in pieces of kLogFilePiece
+//     bytes (the tool writes a segment's lines at once, about one and a half
+//     times that: fewer calls, a gain too small to measure). What the bare
+//     side leaves out is the tool's own work: the exchange's checks,
+//     cutting, and turning records into lines.
 // Each run is in a child process of its own (so each starts from cold
 // memory, as a fetch in the window does), the two sides alternating which
 // runs first. Prints per case the median of the per-round time ratios and
@@ -132,7 +134,7 @@ long ReceiveReply(const std::string& address, int records, std::string* reply) {
 }
 
 // The bare way: the reply received whole, then `fileBytes` (the log file the
-// tool makes of it) written in pieces of the size WriteLogLines writes.
+// tool makes of it) written in pieces of kLogFilePiece bytes.
 // Returns the reply's size.
 long BareTransfer(const std::string& address, int records, const std::string& fileBytes,
                   const std::string& path) {

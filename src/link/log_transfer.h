@@ -65,8 +65,10 @@ void CutLogText(std::string& logText, std::size_t endLinesFrom = 0);
 // the reply further.
 inline constexpr std::size_t kUsualRecordBytes = 32;
 
-// WriteLogLines hands the file its lines in pieces of this size: one write
-// call per line would cost more than the formatting itself.
+// WriteLogLines takes the log text in segments of about this size and hands
+// the file each segment's lines in one call (about one and a half times this
+// for usual records): one write call per line would cost more than making
+// the lines.
 inline constexpr std::size_t kLogFilePiece = 256 * 1024;
 
 // Writes one file line per record of logText: the record's time by
