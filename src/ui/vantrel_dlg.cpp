@@ -5,13 +5,13 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QTextCursor>
 #include <chrono>
 
 #include "platform/local_time.h"
 #include "platform/version.h"
 #include "ui/app_icon.h"
+#include "ui/busy_bar_style.h"
 #include "ui/control_ids.h"
 #include "ui/dialog_fonts.h"
 #include "ui/main_window_controls.h"
@@ -94,7 +94,7 @@ bool CVantrelDlg::OnInitDialog() {
   // Fusion's striped bar takes forty times as long to paint (0.58 against
   // 0.014 ms), and the bar is painted during every connect, write and fetch.
   if (busyBar->style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0) {
-    if (QStyle* blocks = QStyleFactory::create(QStringLiteral("Windows"))) {
+    if (QStyle* blocks = MakeBusyBarStyle()) {
       blocks->setParent(busyBar);
       busyBar->setStyle(blocks);
     }
