@@ -72,8 +72,11 @@ void ConnectionPanel::OnConnectButton() {
     window_.MessageBox("接続先を入力してください。");
     return;
   }
-  window_.EnableControl(id::kConnect, false);
   StartConnect();
+  // Disabled once the worker runs: the device's side of the connect starts
+  // without waiting for the window, which shows nothing before this handler
+  // returns.
+  window_.EnableControl(id::kConnect, false);
 }
 
 void ConnectionPanel::StartConnect() {
