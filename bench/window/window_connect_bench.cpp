@@ -7,7 +7,7 @@
 // Run it under an X server (xvfb-run) for the figures that count. On a busy
 // machine the times wander; two figures that do not are printed beside
 // them: the process's CPU time (all its threads) and the replies it waited
-// for from the X server, each a round trip.
+// for from the X server, each a round trip, with the time spent waiting.
 #include <dlfcn.h>
 #include <time.h>
 
@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devsim_runner.h"
@@ -39,6 +40,21 @@
 namespace {
 
 std::atomic<long> repliesWaited{0};
+std::atomic<long long> replyWaitNs{0};
+
+long long SteadyNs() {
+  return std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+// Counts one reply and the time waited for it.
+template <typename Wait>
+void* WaitCounted(Wait wait) {
+  ++repliesWaited;
+  const long long start = SteadyNs();
+  void* reply = wait();
+  replyWaitNs += SteadyNs() - start;
+  return reply;
+}
 
 }  // namespace
 
@@ -48,15 +64,13 @@ std::atomic<long> repliesWaited{0};
 extern "C" void* xcb_wait_for_reply(void* connection, unsigned int request, void* error) {
   using Real = void* (*)(void*, unsigned int, void*);
   static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "xcb_wait_for_reply"));
-  ++repliesWaited;
-  return real(connection, request, error);
+  return WaitCounted([&] { return real(connection, request, error); });
 }
 
 extern "C" void* xcb_wait_for_reply64(void* connection, std::uint64_t request, void* error) {
   using Real = void* (*)(void*, std::uint64_t, void*);
   static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "xcb_wait_for_reply64"));
-  ++repliesWaited;
-  return real(connection, request, error);
+  return WaitCounted([&] { return real(connection, request, error); });
 }
 
 namespace {
@@ -84,6 +98,7 @@ struct Sample {
   double wallMs = -1;
   double cpuMs = 0;
   long replies = 0;
+  double replyWaitMs = 0;
 };
 
 // The link layer alone: what the window would need of its context and no
@@ -153,10 +168,12 @@ Sample WindowConnect(ui::CVantrelDlg& window) {
   double start = -1;
   double cpu = 0;
   long replies = 0;
+  long long waitedNs = 0;
   Sample finished;
   bool connected = false;
   QMetaObject::Connection released = QObject::connect(button, &QPushButton::released, [&] {
     replies = repliesWaited;
+    waitedNs = replyWaitNs;
     cpu = CpuMs();
     start = NowMs();
   });
@@ -165,6 +182,7 @@ Sample WindowConnect(ui::CVantrelDlg& window) {
         finished.wallMs = NowMs() - start;
         finished.cpuMs = CpuMs() - cpu;
         finished.replies = repliesWaited - replies;
+        finished.replyWaitMs = static_cast<double>(replyWaitNs - waitedNs) / 1e6;
         connected = result;
         loop.quit();
       });
@@ -180,6 +198,20 @@ Sample WindowConnect(ui::CVantrelDlg& window) {
   QTest::mouseClick(button, Qt::LeftButton);  // back to the disconnected layout
   QTest::qWait(20);                           // its painting done before the next round
   return finished;
+}
+
+// One bare round trip to the same X server after the same rest as between
+// rounds (the pointer's position, as a widget shown under the pointer asks
+// for it): the least that each of the window's waits costs on this machine.
+double BareRoundTripMs(int times) {
+  std::vector<double> waits;
+  for (int i = 0; i < times; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const long long before = replyWaitNs;
+    QCursor::pos();
+    waits.push_back(static_cast<double>(replyWaitNs - before) / 1e6);
+  }
+  return Median(waits);
 }
 
 std::vector<double> Field(const std::vector<Sample>& samples, double Sample::*field) {
@@ -284,8 +316,13 @@ int main(int argc, char** argv) {
               windowBest, windowBest - linkBest);
   std::printf("window's own CPU time: median %.3f ms (first round %.3f ms)\n",
               Median(overheadCpuMs), overheadCpuMs.front());
-  std::printf("X server replies waited for: median %.0f per connect (first round %ld)\n",
-              Median(windowReplies), windowSide.front().replies);
+  std::printf(
+      "X server replies waited for: median %.0f per connect (first round %ld), "
+      "%.3f ms waiting for them (first round %.3f ms)\n",
+      Median(windowReplies), windowSide.front().replies,
+      Median(Field(windowSide, &Sample::replyWaitMs)), windowSide.front().replyWaitMs);
+  std::printf("one bare X server round trip after 20 ms of rest: median %.3f ms\n",
+              BareRoundTripMs(options.smoke ? 3 : 31));
   if (options.smoke) {
     std::printf("window overhead: median %.3f ms (smoke run: no target judged)\n", overhead);
     return 0;
