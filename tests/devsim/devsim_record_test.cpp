@@ -77,7 +77,8 @@ struct RecordFileCase {
 class RecordReaderTest : public ::testing::TestWithParam<RecordFileCase> {};
 
 TEST_P(RecordReaderTest, SplitsEntriesAndRefusesMalformedOnes) {
-  const std::string path = ::testing::TempDir() + "devsim_record_reader";
+  // A file of its own: the cases run at once as separate tests.
+  const std::string path = ::testing::TempDir() + "devsim_record_reader_" + GetParam().name;
   std::ofstream(path, std::ios::binary) << GetParam().content;
   std::vector<ReceivedRequest> entries;
   std::string error;
