@@ -252,12 +252,14 @@ TEST(DevsimLoad, ServesGetparamPromptlyWhileHundredsOfClientsHang) {
   // Far inside the tool's receive time-out (5 s). Under Wine every socket
   // wait of every thread is a call to the one Wine server process, which the
   // hanging connections' threads share with this test: the slowest exchange
-  // there comes to about 2 s, still inside the time-out.
+  // there comes to about 2 s, still inside the time-out. AddressSanitizer's
+  // slower threads, beside other tests on two cores, came to 2.02 s once.
 #ifdef _WIN32
-  EXPECT_LT(slowest, milliseconds(4000));
+  constexpr milliseconds kSlowestLimit{4000};
 #else
-  EXPECT_LT(slowest, milliseconds(2000));
+  constexpr milliseconds kSlowestLimit{kUnderSanitizer ? 4000 : 2000};
 #endif
+  EXPECT_LT(slowest, kSlowestLimit);
   // The loop and one per hanging connection; the last exchanges' threads may
   // still be ending.
   EXPECT_GE(figures.threads, 401);
