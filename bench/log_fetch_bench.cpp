@@ -262,24 +262,20 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The log file that saving the device's reply makes: the bare side's bytes.
-// Empty when the reply or the file could not be made.
-std::string LogFileOfTheReply(const std::string& address, int records) {
+// The log file that saving the device's reply makes: the bare side's bytes,
+// made through `path`. Empty when the reply or the file could not be made.
+std::string LogFileOfTheReply(const std::string& address, int records, const std::string& path) {
   std::string reply;
   if (ReceiveReply(address, records, &reply) < 0) {
     return std::string();
   }
   vantrel::link::CutLogText(reply);
-  char path[] = "/tmp/vantrel-log-bench-file-XXXXXX";
-  int fd = ::mkstemp(path);
-  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   bool written = file != nullptr && vantrel::link::WriteLogLines(reply, kOffsetHours, file);
   if (file != nullptr) {
     written = std::fclose(file) == 0 && written;
   }
-  std::string bytes = written ? FileBytes(path) : std::string();
-  std::remove(path);
-  return bytes;
+  return written ? FileBytes(path) : std::string();
 }
 
 // The files each side writes, and the CLI's output.
@@ -394,19 +390,22 @@ int main(int argc, char** argv) {
       options.smoke ? std::vector<int>{1000, 5000} : std::vector<int>{1000000, 5000000};
   const int rounds = options.rounds > 0 ? options.rounds : options.smoke ? 2 : 7;
 
-  char folder[] = "/tmp/vantrel-log-bench-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) {
+  // The files go where TMPDIR says (a tmpfs or a disk), else into /tmp.
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string folder = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") +
+                       "/vantrel-log-bench-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) {
     std::perror("mkdtemp");
     return 1;
   }
-  const std::string base = folder;
+  const std::string& base = folder;
   const Paths paths{base + "/tool.txt", base + "/bare.txt", base + "/stream.txt", base + "/cli.txt",
                     base + "/cli-output.txt"};
 
   std::printf(
       "log fetch and save from vantrel-devsim at %s into %s; %d rounds per case, each side "
       "going first in turn\n",
-      options.address.c_str(), folder, rounds);
+      options.address.c_str(), folder.c_str(), rounds);
   bool ran = true;
   bool met = true;
   for (int records : cases) {
@@ -421,7 +420,7 @@ int main(int argc, char** argv) {
     // The tool's and the CLI's files must be this one, line for line
     // (checked after the rounds; an empty one means the device or the save
     // failed); the streaming file is the reply as sent.
-    const std::string fileBytes = LogFileOfTheReply(options.address, records);
+    const std::string fileBytes = LogFileOfTheReply(options.address, records, paths.tool);
     if (fileBytes.empty() ||
         std::count(fileBytes.begin(), fileBytes.end(), '\n') != static_cast<long>(records) ||
         !RunCase(options.address, records, rounds, fileBytes, paths, runner, &result) ||
@@ -469,7 +468,7 @@ int main(int argc, char** argv) {
        {paths.tool, paths.bare, paths.stream, paths.cli, paths.cliOutput}) {
     std::remove(path.c_str());
   }
-  ::rmdir(folder);
+  ::rmdir(folder.c_str());
   if (!ran) {
     return 1;
   }
