@@ -81,30 +81,60 @@ struct RoundTimes {
   double FirstRatio() const { return ratios.empty() ? 0 : ratios.front(); }
 };
 
-// Runs `rounds` rounds of both sides; even rounds run the tool first, odd
-// rounds the bare side, so neither always finds the machine as the other left
-// it. The tool's first run is the coldest of all (the first round's ratio).
-// Each side returns its seconds, or a negative number when it failed; then
-// the rounds stop and false is returned.
+// The seconds of any number of sides in each round: seconds[side][round].
+struct SideTimes {
+  std::vector<std::vector<double>> seconds;
+
+  double MedianSeconds(std::size_t side) const { return Median(seconds[side]); }
+  // Side `of`'s time over side `against`'s, round by round.
+  std::vector<double> Ratios(std::size_t of, std::size_t against) const {
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < seconds[of].size(); ++round) {
+      ratios.push_back(seconds[of][round] / seconds[against][round]);
+    }
+    return ratios;
+  }
+  double MedianRatio(std::size_t of, std::size_t against) const {
+    return Median(Ratios(of, against));
+  }
+  double FirstRatio(std::size_t of, std::size_t against) const {
+    const std::vector<double> ratios = Ratios(of, against);
+    return ratios.empty() ? 0 : ratios.front();
+  }
+};
+
+// Runs `rounds` rounds of every side. Round r begins with side r % n and
+// runs the others after it in turn, so each side goes first as often as the
+// others and none always finds the machine as one other left it. Side 0 (the
+// tool) goes first in the first round: its coldest run of all. Each side
+// returns its seconds, or a negative number when it failed; then the rounds
+// stop and false is returned.
+inline bool RunSides(int rounds, const std::vector<std::function<double()>>& sides,
+                     SideTimes* times) {
+  times->seconds.assign(sides.size(), std::vector<double>());
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+      const std::size_t side = (static_cast<std::size_t>(round) + i) % sides.size();
+      const double seconds = sides[side]();
+      if (seconds <= 0) {
+        return false;
+      }
+      times->seconds[side].push_back(seconds);
+    }
+  }
+  return true;
+}
+
+// Two sides: even rounds run the tool first, odd rounds the bare side.
 inline bool RunRounds(int rounds, const std::function<double()>& bare,
                       const std::function<double()>& tool, RoundTimes* times) {
-  for (int round = 0; round < rounds; ++round) {
-    double bareSeconds = 0;
-    double toolSeconds = 0;
-    if (round % 2 == 0) {
-      toolSeconds = tool();
-      bareSeconds = toolSeconds < 0 ? -1 : bare();
-    } else {
-      bareSeconds = bare();
-      toolSeconds = bareSeconds < 0 ? -1 : tool();
-    }
-    if (bareSeconds <= 0 || toolSeconds <= 0) {
-      return false;
-    }
-    times->bare.push_back(bareSeconds);
-    times->tool.push_back(toolSeconds);
-    times->ratios.push_back(toolSeconds / bareSeconds);
+  SideTimes sides;
+  if (!RunSides(rounds, {tool, bare}, &sides)) {
+    return false;
   }
+  times->tool = sides.seconds[0];
+  times->bare = sides.seconds[1];
+  times->ratios = sides.Ratios(0, 1);
   return true;
 }
 

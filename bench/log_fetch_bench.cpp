@@ -1,25 +1,30 @@
-// Log fetch and save against a bare transfer of the same bytes through the
-// same buffers. Starts the simulated device with a log of five million
-// records; then for a fetch of one million and of five million records, in
-// rounds:
+// Log fetch and save against bare transfers of the same bytes. For a log of
+// one million and of five million records (the simulated device started
+// with that log), in rounds:
 //   - the tool: FetchLogWorker (which hands over the text already cut) and
 //     WriteLogLines into a file, as the window saves a fetched log;
 //   - bare: the same LOGGET on a plain socket in 1023-byte receives appended
-//     to a reply reserved as the tool reserves its own, then the log file's
-//     bytes (made before the rounds) written in pieces of kLogFilePiece
-//     bytes (the tool writes a segment's lines at once, about one and a half
-//     times that: fewer calls, a gain too small to measure). What the bare
-//     side leaves out is the tool's own work: the exchange's checks,
-//     cutting, and turning records into lines.
-// Each run is in a child process of its own (so each starts from cold
-// memory, as a fetch in the window does), the two sides alternating which
-// runs first. Prints per case the median of the per-round time ratios and
-// the first round's (target at most 1.3), and the tool's peak memory against
-// the size of the reply (target at most 1.1).
+//     to a reply reserved as the tool reserves its own, then the very bytes
+//     of the log file (made before the rounds) written in pieces of
+//     kLogFilePiece bytes (the tool writes a segment's lines at once, about
+//     one and a half times that: fewer calls, a gain too small to measure).
+//     What the bare side leaves out is the tool's own work: the exchange's
+//     checks, cutting, and turning records into lines;
+//   - streaming: what a user could write instead, a C-style loop that
+//     writes each 256 KiB receive of the reply straight to the file;
+//   - vantrel-cli log fetch -o FILE as a process of its own.
+// The first three run in this process, one after another, each from the
+// same state (the buffers of the one before freed); every side goes first
+// in turn. Prints per case the median of the per-round time ratios and the
+// first round's (the tool against bare: target at most 1.3), the tool's peak
+// memory against the size of the reply (target at most 1.1), and as
+// information the tool's and the CLI's ratios against the streaming loop
+// with the CLI's peak memory (targets of a CLI that streams its fetch: at
+// most 1.3 times the loop, at most 16 MiB at five million records).
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,11 +45,17 @@
 #include "link/link_context.h"
 #include "link/log_transfer.h"
 #include "link/messages.h"
+#include "program_runner.h"
 
 namespace {
 
 constexpr double kTargetRatio = 1.3;
 constexpr double kTargetMemory = 1.1;
+// A CLI that streams its fetch: against the streaming loop, and its peak
+// resident memory at five million records.
+constexpr double kTargetStreamRatio = 1.3;
+constexpr double kTargetCliMebibytes = 16;
+constexpr std::size_t kLargeReceive = 256 * 1024;
 constexpr std::int32_t kOffsetHours = 9;
 
 // Keeps the text of the log fetch, as the window does.
@@ -80,7 +91,7 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// How long the fetch (or the bare receive) of the last run in this process took.
+// How long the fetch (or the bare receive) of the last run took.
 double fetchSeconds = -1;
 
 // The tool's way: fetch, then the file lines. Returns the file's size.
@@ -101,10 +112,8 @@ long ToolFetchAndSave(const std::string& address, int records, const std::string
   return std::fclose(file) == 0 && written ? size : -1;
 }
 
-// The reply to LOGGET on a plain socket: 1023-byte receives appended to a
-// reply reserved as FetchLogWorker reserves its own, until the END line.
-// Returns the reply's size, -1 on failure.
-long ReceiveReply(const std::string& address, int records, std::string* reply) {
+// A socket connected to the device with the LOGGET request sent; -1 on failure.
+int SendLogGet(const std::string& address, int records) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
@@ -116,9 +125,21 @@ long ReceiveReply(const std::string& address, int records, std::string* reply) {
   }
   std::string request = vantrel::link::MakeLogGetRequest(0, records);
   (void)!::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  return fd;
+}
+
+constexpr std::string_view kEnd = "\r\nEND\r\n";  // the reply's last line
+
+// The reply to LOGGET on a plain socket: 1023-byte receives appended to a
+// reply reserved as FetchLogWorker reserves its own, until the END line.
+// Returns the reply's size, -1 on failure.
+long ReceiveReply(const std::string& address, int records, std::string* reply) {
+  int fd = SendLogGet(address, records);
+  if (fd < 0) {
+    return -1;
+  }
   vantrel::link::ReserveReply(*reply,
                               static_cast<std::size_t>(records) * vantrel::link::kUsualRecordBytes);
-  constexpr std::string_view kEnd = "\r\nEND\r\n";  // the reply's last line
   char chunk[vantrel::link::kExchangeChunk];
   bool ended = false;
   while (!ended) {
@@ -154,6 +175,52 @@ long BareTransfer(const std::string& address, int records, const std::string& fi
   return std::fclose(file) == 0 && written ? replyBytes : -1;
 }
 
+// What a user could write instead: each 256 KiB receive of the reply written
+// straight to the file, until the END line. Returns the bytes written (the
+// whole reply), -1 on failure.
+long StreamToFile(const std::string& address, int records, const std::string& path) {
+  static char buffer[kLargeReceive];
+  int fd = SendLogGet(address, records);
+  if (fd < 0) {
+    return -1;
+  }
+  int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  char last[kEnd.size()];  // the last bytes received, for the END line
+  std::size_t lastSize = 0;
+  long total = 0;
+  bool ended = false;
+  while (out >= 0 && !ended) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) {
+      break;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const ssize_t written = ::write(out, buffer + at, static_cast<std::size_t>(n - at));
+      if (written <= 0) {
+        ::close(fd);
+        ::close(out);
+        return -1;
+      }
+      at += written;
+    }
+    total += n;
+    const std::size_t size = static_cast<std::size_t>(n);
+    if (size >= sizeof last) {
+      std::memcpy(last, buffer + size - sizeof last, sizeof last);
+      lastSize = sizeof last;
+    } else {
+      const std::size_t keep = std::min(lastSize, sizeof last - size);
+      std::memmove(last, last + lastSize - keep, keep);
+      std::memcpy(last + keep, buffer, size);
+      lastSize = keep + size;
+    }
+    ended = std::string_view(last, lastSize) == kEnd;
+  }
+  ::close(fd);
+  const bool closed = out >= 0 && ::close(out) == 0;
+  return ended && closed ? total : -1;
+}
+
 long StatusKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");
   std::string line;
@@ -172,39 +239,21 @@ struct PhaseResult {
   long bytes = -1;            // what the phase reports (a size), -1 on failure
 };
 
-// Runs one phase in a child of its own, so that every run starts from the
-// same cold memory, as a fetch in the window does.
-PhaseResult RunInChild(const std::function<long()>& phase) {
+// Runs one phase in this process and measures how far its resident memory
+// rose above that at its start.
+PhaseResult RunPhase(const std::function<long()>& phase) {
+  {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";  // the peak starts again from the present size
+  }
+  const long before = StatusKilobytes("VmRSS:");
   PhaseResult result;
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) {
-    return result;
-  }
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(pipeFds[0]);
-    {
-      std::ofstream reset("/proc/self/clear_refs");
-      reset << "5";  // the peak starts again from the present size
-    }
-    long before = StatusKilobytes("VmRSS:");
-    PhaseResult own;
-    auto start = std::chrono::steady_clock::now();
-    own.bytes = phase();
-    own.seconds = Since(start);
-    own.fetchSeconds = fetchSeconds;
-    own.peakGrowthBytes = (StatusKilobytes("VmHWM:") - before) * 1024;
-    (void)!::write(pipeFds[1], &own, sizeof own);
-    ::_exit(0);
-  }
-  ::close(pipeFds[1]);
-  if (pid > 0) {
-    if (::read(pipeFds[0], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) {
-      result = PhaseResult();
-    }
-    ::waitpid(pid, nullptr, 0);
-  }
-  ::close(pipeFds[0]);
+  fetchSeconds = -1;
+  const auto start = std::chrono::steady_clock::now();
+  result.bytes = phase();
+  result.seconds = Since(start);
+  result.fetchSeconds = fetchSeconds;
+  result.peakGrowthBytes = (StatusKilobytes("VmHWM:") - before) * 1024;
   return result;
 }
 
@@ -213,59 +262,87 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The log file that saving the device's reply makes: the bare side's bytes.
-// Empty when the reply or the file could not be made.
-std::string LogFileOfTheReply(const std::string& address, int records) {
+// The log file that saving the device's reply makes: the bare side's bytes,
+// made through `path`. Empty when the reply or the file could not be made.
+std::string LogFileOfTheReply(const std::string& address, int records, const std::string& path) {
   std::string reply;
   if (ReceiveReply(address, records, &reply) < 0) {
     return std::string();
   }
   vantrel::link::CutLogText(reply);
-  char path[] = "/tmp/vantrel-log-bench-file-XXXXXX";
-  int fd = ::mkstemp(path);
-  std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   bool written = file != nullptr && vantrel::link::WriteLogLines(reply, kOffsetHours, file);
   if (file != nullptr) {
     written = std::fclose(file) == 0 && written;
   }
-  std::string bytes = written ? FileBytes(path) : std::string();
-  std::remove(path);
-  return bytes;
+  return written ? FileBytes(path) : std::string();
 }
 
+// The files each side writes, and the CLI's output.
+struct Paths {
+  std::string tool;
+  std::string bare;
+  std::string stream;
+  std::string cli;
+  std::string cliOutput;
+};
+
+enum Side : std::size_t { kTool, kBare, kStream, kCli };
+
 struct CaseResult {
-  vantrel::bench::RoundTimes times;
+  vantrel::bench::SideTimes times;
   std::vector<double> fetchSeconds;    // the tool's fetch in each round
   std::vector<double> receiveSeconds;  // the bare side's receive in each round
   long replyBytes = -1;
   long fileBytes = -1;
-  long peakBytes = -1;  // the tool's highest peak growth over the rounds
+  long peakBytes = -1;         // the tool's highest peak growth over the rounds
+  long cliPeakKilobytes = -1;  // the CLI's highest peak over the rounds
 };
 
 bool RunCase(const std::string& address, int records, int rounds, const std::string& fileBytes,
-             const std::string& toolPath, const std::string& barePath, CaseResult* result) {
-  bool sameSizes = true;
+             const Paths& paths, vantrel::bench::ProgramRunner& runner, CaseResult* result) {
+  bool same = true;
   // Each run writes a new file: replacing the last run's would add the cost
   // of dropping it, larger for the larger file the tool writes.
-  auto bare = [&] {
-    std::remove(barePath.c_str());
-    PhaseResult run =
-        RunInChild([&] { return BareTransfer(address, records, fileBytes, barePath); });
-    sameSizes = sameSizes && (result->replyBytes < 0 || run.bytes == result->replyBytes);
-    result->replyBytes = run.bytes;
-    result->receiveSeconds.push_back(run.fetchSeconds);
-    return run.bytes > 0 ? run.seconds : -1;
-  };
   auto tool = [&] {
-    std::remove(toolPath.c_str());
-    PhaseResult run = RunInChild([&] { return ToolFetchAndSave(address, records, toolPath); });
-    sameSizes = sameSizes && (result->fileBytes < 0 || run.bytes == result->fileBytes);
+    std::remove(paths.tool.c_str());
+    PhaseResult run = RunPhase([&] { return ToolFetchAndSave(address, records, paths.tool); });
+    same = same && run.bytes == static_cast<long>(fileBytes.size());
     result->fileBytes = run.bytes;
     result->peakBytes = std::max(result->peakBytes, run.peakGrowthBytes);
     result->fetchSeconds.push_back(run.fetchSeconds);
     return run.bytes > 0 ? run.seconds : -1;
   };
-  if (!vantrel::bench::RunRounds(rounds, bare, tool, &result->times) || !sameSizes) {
+  auto bare = [&] {
+    std::remove(paths.bare.c_str());
+    PhaseResult run =
+        RunPhase([&] { return BareTransfer(address, records, fileBytes, paths.bare); });
+    same = same && (result->replyBytes < 0 || run.bytes == result->replyBytes);
+    result->replyBytes = run.bytes;
+    result->receiveSeconds.push_back(run.fetchSeconds);
+    return run.bytes > 0 ? run.seconds : -1;
+  };
+  auto stream = [&] {
+    std::remove(paths.stream.c_str());
+    PhaseResult run = RunPhase([&] { return StreamToFile(address, records, paths.stream); });
+    same = same && (result->replyBytes < 0 || run.bytes == result->replyBytes);
+    return run.bytes > 0 ? run.seconds : -1;
+  };
+  auto cli = [&] {
+    std::remove(paths.cli.c_str());
+    const vantrel::bench::ProgramRun run =
+        runner.Run({VANTREL_CLI_PATH, "-q", "-a", address, "log", "fetch", "-o", paths.cli,
+                    "--offset", std::to_string(kOffsetHours)},
+                   paths.cliOutput);
+    if (run.status != 0) {
+      std::fprintf(stderr, "vantrel-cli ended with %d:\n%s", run.status,
+                   FileBytes(paths.cliOutput).c_str());
+      return -1.0;
+    }
+    result->cliPeakKilobytes = std::max(result->cliPeakKilobytes, run.peakKilobytes);
+    return run.seconds;
+  };
+  if (!vantrel::bench::RunSides(rounds, {tool, bare, stream, cli}, &result->times) || !same) {
     std::fprintf(stderr, "%d records: a transfer failed (bare %ld bytes, tool file %ld bytes)\n",
                  records, result->replyBytes, result->fileBytes);
     return false;
@@ -273,9 +350,37 @@ bool RunCase(const std::string& address, int records, int rounds, const std::str
   return true;
 }
 
+void PrintCase(int records, const CaseResult& result, long helperKilobytes) {
+  using vantrel::bench::Median;
+  const vantrel::bench::SideTimes& times = result.times;
+  std::printf("%d records: reply %ld bytes, log file %ld bytes\n", records, result.replyBytes,
+              result.fileBytes);
+  std::printf(
+      "  bare (1023-byte receives into the reply, the file's bytes in %zu-byte "
+      "writes): median %.1f ms\n",
+      vantrel::link::kLogFilePiece, times.MedianSeconds(kBare) * 1000);
+  std::printf("    of which the receive: median %.1f ms\n", Median(result.receiveSeconds) * 1000);
+  std::printf("  streaming (256 KiB receives written straight to the file): median %.1f ms\n",
+              times.MedianSeconds(kStream) * 1000);
+  std::printf("  fetch and save (FetchLogWorker, WriteLogLines): median %.1f ms\n",
+              times.MedianSeconds(kTool) * 1000);
+  std::printf("    of which the fetch: median %.1f ms\n", Median(result.fetchSeconds) * 1000);
+  std::printf(
+      "  vantrel-cli log fetch -o FILE (a process: start, settings read, fetch, file synced): "
+      "median %.1f ms, peak resident %.1f MiB (the starter's own %.1f)\n",
+      times.MedianSeconds(kCli) * 1000, static_cast<double>(result.cliPeakKilobytes) / 1024.0,
+      static_cast<double>(helperKilobytes) / 1024.0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started before the bench holds anything large (see program_runner.h).
+  vantrel::bench::ProgramRunner runner;
+  if (!runner.Start()) {
+    std::perror("cannot start the program runner");
+    return 1;
+  }
   vantrel::bench::Options options;
   if (!vantrel::bench::ParseOptions(argc, argv, "127.0.0.205", &options)) {
     return 2;
@@ -285,70 +390,85 @@ int main(int argc, char** argv) {
       options.smoke ? std::vector<int>{1000, 5000} : std::vector<int>{1000000, 5000000};
   const int rounds = options.rounds > 0 ? options.rounds : options.smoke ? 2 : 7;
 
-  vantrel::testing::DevsimRunner device;
-  if (!device.Start(options.address, {"--log-records", std::to_string(cases.back())})) {
-    std::fprintf(stderr, "%s\n", device.failure().c_str());
+  // The files go where TMPDIR says (a tmpfs or a disk), else into /tmp.
+  const char* tmpdir = std::getenv("TMPDIR");
+  std::string folder = std::string(tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp") +
+                       "/vantrel-log-bench-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) {
+    std::perror("mkdtemp");
     return 1;
   }
-  char toolPath[] = "/tmp/vantrel-log-bench-tool-XXXXXX";
-  char barePath[] = "/tmp/vantrel-log-bench-bare-XXXXXX";
-  int toolFd = ::mkstemp(toolPath);
-  int bareFd = ::mkstemp(barePath);
-  if (toolFd < 0 || bareFd < 0) {
-    std::perror("mkstemp");
-    return 1;
-  }
-  ::close(toolFd);
-  ::close(bareFd);
+  const std::string& base = folder;
+  const Paths paths{base + "/tool.txt", base + "/bare.txt", base + "/stream.txt", base + "/cli.txt",
+                    base + "/cli-output.txt"};
 
   std::printf(
-      "log fetch and save from vantrel-devsim at %s; %d rounds per case, each run in a "
-      "child process of its own, alternating\n",
-      options.address.c_str(), rounds);
+      "log fetch and save from vantrel-devsim at %s into %s; %d rounds per case, each side "
+      "going first in turn\n",
+      options.address.c_str(), folder.c_str(), rounds);
   bool ran = true;
   bool met = true;
   for (int records : cases) {
+    // The device holds exactly this log: the CLI fetches the whole of it.
+    vantrel::testing::DevsimRunner device;
+    if (!device.Start(options.address, {"--log-records", std::to_string(records)})) {
+      std::fprintf(stderr, "%s\n", device.failure().c_str());
+      ran = false;
+      break;
+    }
     CaseResult result;
-    // The tool's file must be this one, line for line (checked after the
-    // rounds; an empty one means the device or the save failed).
-    const std::string fileBytes = LogFileOfTheReply(options.address, records);
+    // The tool's and the CLI's files must be this one, line for line
+    // (checked after the rounds; an empty one means the device or the save
+    // failed); the streaming file is the reply as sent.
+    const std::string fileBytes = LogFileOfTheReply(options.address, records, paths.tool);
     if (fileBytes.empty() ||
         std::count(fileBytes.begin(), fileBytes.end(), '\n') != static_cast<long>(records) ||
-        !RunCase(options.address, records, rounds, fileBytes, toolPath, barePath, &result) ||
-        FileBytes(toolPath) != fileBytes) {
+        !RunCase(options.address, records, rounds, fileBytes, paths, runner, &result) ||
+        FileBytes(paths.tool) != fileBytes || FileBytes(paths.cli) != fileBytes ||
+        static_cast<long>(FileBytes(paths.stream).size()) != result.replyBytes) {
       std::fprintf(stderr, "%d records: the bench did not run as it should\n", records);
       ran = false;
       break;
     }
-    const double ratio = result.times.MedianRatio();
-    const double first = result.times.FirstRatio();
+    PrintCase(records, result, runner.HelperKilobytes());
+    const vantrel::bench::SideTimes& times = result.times;
+    const double ratio = times.MedianRatio(kTool, kBare);
+    const double first = times.FirstRatio(kTool, kBare);
     const double memory =
         static_cast<double>(result.peakBytes) / static_cast<double>(result.replyBytes);
-    std::printf("%d records: reply %ld bytes, log file %ld bytes\n", records, result.replyBytes,
-                result.fileBytes);
-    std::printf(
-        "  bare (1023-byte receives into the reply, the file's bytes in %zu-byte "
-        "writes): median %.1f ms\n",
-        vantrel::link::kLogFilePiece, vantrel::bench::Median(result.times.bare) * 1000);
-    std::printf("    of which the receive: median %.1f ms\n",
-                vantrel::bench::Median(result.receiveSeconds) * 1000);
-    std::printf("  fetch and save (FetchLogWorker, WriteLogLines): median %.1f ms\n",
-                vantrel::bench::Median(result.times.tool) * 1000);
-    std::printf("    of which the fetch: median %.1f ms\n",
-                vantrel::bench::Median(result.fetchSeconds) * 1000);
+    const double toolStream = times.MedianRatio(kTool, kStream);
+    const double cliStream = times.MedianRatio(kCli, kStream);
+    const double cliMebibytes = static_cast<double>(result.cliPeakKilobytes) / 1024.0;
     if (options.smoke) {
-      std::printf("  smoke run: the saved file holds every record; figures not judged\n");
+      std::printf("  smoke run: every file holds every record; figures not judged\n");
       continue;
     }
-    std::printf("  time ratio: median %.2f (target <= %.2f) %s; first round %.2f\n", ratio,
+    std::printf("  tool / bare: median %.2f (target <= %.2f) %s; first round %.2f\n", ratio,
                 kTargetRatio, vantrel::bench::Verdict(ratio, kTargetRatio), first);
-    std::printf("  peak memory: %.1f MiB, %.2f x the reply (target <= %.2f) %s\n",
+    std::printf("  tool's peak memory: %.1f MiB, %.2f x the reply (target <= %.2f) %s\n",
                 static_cast<double>(result.peakBytes) / 1048576.0, memory, kTargetMemory,
                 vantrel::bench::Verdict(memory, kTargetMemory));
+    std::printf("  information, against the streaming loop: tool median %.2f, first round %.2f\n",
+                toolStream, times.FirstRatio(kTool, kStream));
+    std::printf(
+        "  information, vantrel-cli against the streaming loop: median %.2f, first round %.2f "
+        "(target <= %.2f once the CLI streams its fetch: %s)\n",
+        cliStream, times.FirstRatio(kCli, kStream), kTargetStreamRatio,
+        cliStream <= kTargetStreamRatio ? "met" : "not yet met");
+    if (records == 5000000) {
+      std::printf(
+          "  information, vantrel-cli's peak memory %.1f MiB (target <= %.0f MiB once the CLI "
+          "streams its fetch: %s)\n",
+          cliMebibytes, kTargetCliMebibytes,
+          cliMebibytes <= kTargetCliMebibytes ? "met" : "not yet met");
+    }
     met = met && ratio <= kTargetRatio && memory <= kTargetMemory;
   }
-  std::remove(toolPath);
-  std::remove(barePath);
+  for (const std::string& path :
+       {paths.tool, paths.bare, paths.stream, paths.cli, paths.cliOutput}) {
+    std::remove(path.c_str());
+  }
+  ::rmdir(folder.c_str());
   if (!ran) {
     return 1;
   }

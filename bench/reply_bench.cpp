@@ -1,9 +1,12 @@
-// Reply assembly against a bare receive loop: a 32 MiB reply from a local
-// peer, read in 1023-byte receive calls, by ExchangeCommand and by a plain
-// loop that only appends what it receives. Both sides in turn in each round,
-// alternating which goes first; prints the median of the per-round ratios
-// (target at most 1.05) and the first round's, the tool's coldest (target at
-// most 1.2).
+// Reply assembly against bare receive loops: a 32 MiB reply from a local
+// peer, read by ExchangeCommand (1023-byte receive calls) and by two plain
+// loops that append what they receive to a reply reserved once for the whole
+// size: one in the same 1023-byte receives (target: the tool at most 1.1
+// times its time, median of the per-round ratios; at most 1.2 in the first
+// round, the tool's coldest) and one in 256 KiB receives, the most a loop
+// can gain (the tool's ratio against it printed beside its later target of
+// 1.2, which asks for large receives in the exchange). Every side runs in
+// every round, each going first in turn.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -23,8 +26,10 @@
 
 namespace {
 
-constexpr double kTargetRatio = 1.05;
+constexpr double kTargetRatio = 1.1;
 constexpr double kTargetFirstRatio = 1.2;
+constexpr double kTargetLargeRatio = 1.2;  // against the 256 KiB loop
+constexpr std::size_t kLargeReceive = 256 * 1024;
 constexpr const char* kRequest = "LOGGET\r\n0,1\r\nEND\r\n\r\n";
 
 class QuietContext : public vantrel::link::LinkContext {
@@ -86,9 +91,11 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Connect, request, then 1023-byte receives appended to a string until the
-// peer closes. Seconds, or -1 when the whole reply did not arrive.
-double BareLoopSeconds(const std::string& address, std::size_t replySize) {
+// Connect, request, then receives of `piece` bytes appended to a reply
+// reserved once for the whole size, until the peer closes. Seconds, or -1
+// when the whole reply did not arrive.
+double BareLoopSeconds(const std::string& address, std::size_t replySize, std::size_t piece) {
+  static char buffer[kLargeReceive];
   auto start = std::chrono::steady_clock::now();
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in sa = PeerAddress(address);
@@ -98,9 +105,9 @@ double BareLoopSeconds(const std::string& address, std::size_t replySize) {
   }
   (void)!::send(fd, kRequest, std::strlen(kRequest), MSG_NOSIGNAL);
   std::string received;
-  char buffer[vantrel::link::kExchangeChunk + 1];
+  vantrel::link::ReserveReply(received, replySize);
   for (;;) {
-    ssize_t n = ::recv(fd, buffer, vantrel::link::kExchangeChunk, 0);
+    ssize_t n = ::recv(fd, buffer, piece, 0);
     if (n <= 0) {
       break;
     }
@@ -156,10 +163,16 @@ int main(int argc, char** argv) {
   std::thread server(Serve, listener, std::cref(reply), std::ref(stop));
 
   QuietContext context(options.address);
-  vantrel::bench::RoundTimes times;
-  bool ran = vantrel::bench::RunRounds(
-      rounds, [&] { return BareLoopSeconds(options.address, reply.size()); },
-      [&] { return ExchangeSeconds(context, reply.size()); }, &times);
+  enum Side : std::size_t { kTool, kBareSame, kBareLarge };
+  vantrel::bench::SideTimes times;
+  bool ran = vantrel::bench::RunSides(
+      rounds,
+      {[&] { return ExchangeSeconds(context, reply.size()); },
+       [&] {
+         return BareLoopSeconds(options.address, reply.size(), vantrel::link::kExchangeChunk);
+       },
+       [&] { return BareLoopSeconds(options.address, reply.size(), kLargeReceive); }},
+      &times);
   stop = true;
   ::shutdown(listener, SHUT_RDWR);
   ::close(listener);
@@ -168,19 +181,30 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const double ratio = times.MedianRatio();
-  const double first = times.FirstRatio();
-  std::printf("reply of %zu bytes from %s in 1023-byte receives; %d rounds, alternating\n",
+  const double ratio = times.MedianRatio(kTool, kBareSame);
+  const double first = times.FirstRatio(kTool, kBareSame);
+  const double large = times.MedianRatio(kTool, kBareLarge);
+  const double largeFirst = times.FirstRatio(kTool, kBareLarge);
+  std::printf("reply of %zu bytes from %s; %d rounds, each side going first in turn\n",
               reply.size(), options.address.c_str(), rounds);
-  std::printf("bare receive loop: median %.1f ms\n", vantrel::bench::Median(times.bare) * 1000);
-  std::printf("ExchangeCommand:   median %.1f ms\n", vantrel::bench::Median(times.tool) * 1000);
+  std::printf("ExchangeCommand (1023-byte receives):             median %.1f ms\n",
+              times.MedianSeconds(kTool) * 1000);
+  std::printf("bare loop, reserved once, 1023-byte receives:     median %.1f ms\n",
+              times.MedianSeconds(kBareSame) * 1000);
+  std::printf("bare loop, reserved once, 256 KiB receives:       median %.1f ms\n",
+              times.MedianSeconds(kBareLarge) * 1000);
   if (options.smoke) {
-    std::printf("smoke run: both sides received the whole reply; ratio %.2f not judged\n", ratio);
+    std::printf("smoke run: every side received the whole reply; ratios %.2f and %.2f not judged\n",
+                ratio, large);
     return 0;
   }
-  std::printf("ratio: median %.2f (target <= %.2f) %s\n", ratio, kTargetRatio,
+  std::printf("against the 1023-byte loop: median %.2f (target <= %.2f) %s\n", ratio, kTargetRatio,
               vantrel::bench::Verdict(ratio, kTargetRatio));
-  std::printf("ratio: first round %.2f (target <= %.2f) %s\n", first, kTargetFirstRatio,
-              vantrel::bench::Verdict(first, kTargetFirstRatio));
+  std::printf("against the 1023-byte loop: first round %.2f (target <= %.2f) %s\n", first,
+              kTargetFirstRatio, vantrel::bench::Verdict(first, kTargetFirstRatio));
+  std::printf(
+      "against the 256 KiB loop (the limit): median %.2f, first round %.2f; information: "
+      "target <= %.2f once the exchange receives large pieces, %s\n",
+      large, largeFirst, kTargetLargeRatio, large <= kTargetLargeRatio ? "met" : "not yet met");
   return ratio <= kTargetRatio && first <= kTargetFirstRatio ? 0 : 3;
 }
