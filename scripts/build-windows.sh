@@ -46,9 +46,33 @@ trap '"$wineserver" -k 2>/dev/null || true' EXIT
 # One test at a time: Wine refuses a second UDP socket on the clock-set port
 # even on another loopback address, so simulators must not overlap. A test
 # that fails runs once more: now and then Wine fails to start a program at all
-# (no output, status 1), which is not the test's fault.
+# (no output, status 1), which is not the test's fault. Every test that needed
+# the second run is named at the end with what its first run printed, so a
+# flaky test cannot hide behind the retry.
 echo "== Testing under Wine"
-ctest --test-dir "$build" -j1 --output-on-failure --timeout 300 --repeat until-pass:2
+first_run="$build/first-run.log"
+if ! ctest --test-dir "$build" -j1 --output-on-failure --timeout 300 2>&1 | tee "$first_run" \
+  | grep -E '^ *[0-9]+/[0-9]+ Test +#|tests passed|tests failed'; then
+  :
+fi
+failed_list="$build/Testing/Temporary/LastTestsFailed.log"
+if grep -q '100% tests passed' "$first_run"; then
+  :
+elif [ -s "$failed_list" ]; then
+  # The second run writes the list anew: keep the first run's.
+  cp "$failed_list" "$build/first-run-failed.log"
+  echo "== Running the failed tests once more"
+  second_status=0
+  ctest --test-dir "$build" -j1 --output-on-failure --timeout 300 --rerun-failed || second_status=$?
+  echo "== Tests that needed a second run, with what their first run printed"
+  bash scripts/first-failures.sh "$first_run" "$build/first-run-failed.log"
+  if [ "$second_status" -ne 0 ]; then
+    exit "$second_status"
+  fi
+else
+  echo "error: the test run under Wine ended without its summary" >&2
+  exit 1
+fi
 
 echo "== Packing the Windows programs"
 package="$build/vantrel-windows"

@@ -1,7 +1,6 @@
 // The classic inet_addr notation and the dotted text of an address, the same
 // on every OS.
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/socket.h"
@@ -145,11 +144,6 @@ bool ParseDottedIPv4(const char* text, std::uint32_t* address) {
   }
   std::memcpy(address, bytes, sizeof bytes);
   return true;
-}
-
-void FormatIPv4(std::uint32_t address, char* out, std::size_t outSize) {
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(&address);
-  std::snprintf(out, outSize, "%u.%u.%u.%u", b[0], b[1], b[2], b[3]);
 }
 
 }  // namespace vantrel::platform

@@ -156,7 +156,4 @@ bool ParseDottedIPv4(const char* text, std::uint32_t* address);
 // The platform's IPv4 host lookup; the first address of the answer.
 bool LookupHostIPv4(const char* name, std::uint32_t* address);
 
-// Dotted decimal text of an address in network byte order.
-void FormatIPv4(std::uint32_t address, char* out, std::size_t outSize);
-
 }  // namespace vantrel::platform

@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "hostnet/adapters.h"
 #include "platform/socket.h"
 
 namespace vantrel::platform {
 namespace {
 
 std::string Dotted(std::uint32_t address) {
-  char text[32];
-  FormatIPv4(address, text, sizeof text);
-  return text;
+  return hostnet::DottedIpv4(address);
 }
 
 struct ParseCase {
