@@ -17,6 +17,8 @@
 //   127.0.13.x         vantrel-cli
 //   127.0.18.x         robustness: trickling peers, the simulator under load
 //                      (1-9 window, 10-29 vantrel-devsim)
+//   127.0.20.1-212     the command-line bench's units (the fleet .1-.200, the
+//                      paced units .201-.212)
 //
 // A new test takes the next free address of its area's block.
 #pragma once
