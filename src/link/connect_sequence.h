@@ -13,8 +13,8 @@
 
 namespace vantrel::link {
 
-// One pair, as views into the body of the ParamList it comes from: valid as
-// long as that list is.
+// One pair, as views into the body of the ParamList it comes from: valid
+// while that list lives, unchanged and not moved.
 struct ParamPair {
   std::string_view key;    // the key line, without CR LF, untrimmed
   std::string_view value;  // the line after it, without CR LF, untrimmed
