@@ -7,6 +7,7 @@
 
 #include "model/apply_param.h"
 #include "model/model_table.h"
+#include "model/settings_compose.h"
 #include "model/units.h"
 
 namespace vantrel::cli {
@@ -71,9 +72,10 @@ Json PingTargetShown(const model::ParamBlock& block) {
   return block.reportedPingTarget.value_or(model::kAllOutputsValue);
 }
 
-// A text fits a single-line edit of the window and one line of the message.
+// A text the write sends as one line of the message: no CR LF pair, the
+// window's write's own rule (a lone CR or LF goes as it stands), and no NUL.
 bool IsOneLine(const std::string& text) {
-  return text.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+  return text.find('\0') == std::string::npos && !model::SplitsMessageLine(text);
 }
 
 // Checks one value against its kind; the error names the path.

@@ -45,9 +45,15 @@ void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState&
   }
 
   newOldState = -1;
+  // Each pair as texts of their own, in two strings used again and again:
+  // no allocation per pair once they hold the longest line.
+  std::string key;
+  std::string value;
   for (const ParamPair& pair : list) {
-    TraceLog(context, "%s : %s\r\n", pair.key.c_str(), pair.value.c_str());
-    if (!apply(pair.key, pair.value)) {
+    key.assign(pair.key);
+    value.assign(pair.value);
+    TraceLog(context, "%s : %s\r\n", key.c_str(), value.c_str());
+    if (!apply(key, value)) {
       context.PostMessage(WM_LINK_CONNECT_FAILED, kFailUnknownModel, 0);
       record.Close(ticket, s);
       return;

@@ -61,9 +61,11 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
                              const ReceivedPieceObserver& onPiece = {},
                              std::size_t* endLinesFrom = nullptr);
 
-// Makes room for a reply of at least `bytes` bytes. A large reply buffer asks
-// the OS for large pages (platform::AdviseLargeBuffer); only the pages the
-// reply touches cost memory.
+// Makes room for a reply of at least `bytes` bytes; more than a quarter of
+// kMaxExchangeReply makes room for the whole cap and one chunk at once, so
+// that no large buffer is copied on its way to the cap. A large reply buffer
+// asks the OS for large pages (platform::AdviseLargeBuffer); only the pages
+// the reply touches cost memory.
 void ReserveReply(std::string& reply, std::size_t bytes);
 
 // Reply assembly, kept apart from the socket so it can be tested on its own.
@@ -74,7 +76,7 @@ class ReplyAssembler {
 
   // Takes one received chunk of n bytes (the text up to its first NUL byte).
   // Returns true when the reply is complete. A reply that outgrows its buffer
-  // grows by doubling, through ReserveReply.
+  // grows fourfold, through ReserveReply, never past the cap and one chunk.
   bool TakeChunk(const char* data, std::size_t n);
 
   // Every line that is exactly END after a CR LF ("\r\nEND\r\n") in the reply

@@ -1,4 +1,5 @@
 // GETPARAM: the request, the reply loop and the split into key/value pairs.
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -30,21 +31,27 @@ int SendWhole(platform::SocketHandle s, std::string_view data) {
 
 }  // namespace
 
-void SplitParamBody(const std::string& body, ParamList& list) {
-  std::size_t position = 0;
-  while (position < body.size()) {
-    std::size_t keyEnd = body.find("\r\n", position);
-    if (keyEnd == std::string::npos) {
-      return;
-    }
-    std::size_t valueEnd = body.find("\r\n", keyEnd + 2);
-    if (valueEnd == std::string::npos) {
-      return;  // a key line without its value line is dropped
-    }
-    list.push_back(
-        {body.substr(position, keyEnd - position), body.substr(keyEnd + 2, valueEnd - keyEnd - 2)});
-    position = valueEnd + 2;
+void ParamList::Iterator::Find() {
+  const std::size_t position = next_;
+  next_ = std::string_view::npos;
+  if (position >= body_.size()) {
+    return;
   }
+  const std::size_t keyEnd = body_.find("\r\n", position);
+  if (keyEnd == std::string_view::npos) {
+    return;
+  }
+  const std::size_t valueEnd = body_.find("\r\n", keyEnd + 2);
+  if (valueEnd == std::string_view::npos) {
+    return;  // a key line without its value line is dropped
+  }
+  pair_ = {body_.substr(position, keyEnd - position),
+           body_.substr(keyEnd + 2, valueEnd - keyEnd - 2)};
+  next_ = valueEnd + 2;
+}
+
+void SplitParamBody(std::string body, ParamList& list) {
+  list = ParamList(std::move(body));
 }
 
 int FetchParamList(platform::SocketHandle s, ParamList& list) {
@@ -77,6 +84,16 @@ int FetchParamList(platform::SocketHandle s, ParamList& list) {
     }
     retries = kZeroReadRetries;
     std::size_t before = collected.size();
+    if (before + static_cast<std::size_t>(n) > collected.capacity()) {
+      // Fourfold, and past a quarter of the cap the whole cap and one piece
+      // at once: a reply near the cap is never copied out of a buffer near
+      // the cap, so it costs about its own size.
+      std::size_t room = 4 * collected.capacity();
+      if (room > kMaxParamReply / 4) {
+        room = kMaxParamReply + kReceiveBuffer;
+      }
+      collected.reserve(std::max(room, before + static_cast<std::size_t>(n)));
+    }
     collected.append(buffer, static_cast<std::size_t>(n));
     // Only a mark that reaches into the new bytes can be new.
     std::size_t from = before >= kEndMark.size() - 1 ? before - (kEndMark.size() - 1) : 0;
@@ -89,7 +106,7 @@ int FetchParamList(platform::SocketHandle s, ParamList& list) {
     return kIncompleteReply;
   }
   collected.resize(endMark);
-  SplitParamBody(collected, list);
+  SplitParamBody(std::move(collected), list);
   return 0;
 }
 

@@ -90,6 +90,14 @@ void ReserveReply(std::string& reply, std::size_t bytes) {
   if (bytes <= reply.capacity()) {
     return;
   }
+  // Growing copies the reply, and while it is copied both buffers live. Past
+  // a quarter of the cap the buffer is the whole cap at once: no buffer that
+  // large is ever copied again, so a reply costs at most the cap and its last
+  // piece (or twice a quarter of the cap while it moves there). The room it
+  // does not fill costs no memory.
+  if (bytes > kMaxExchangeReply / 4) {
+    bytes = std::max(bytes, kMaxExchangeReply + kExchangeChunk);
+  }
   reply.reserve(bytes);
   if (reply.capacity() >= kLargeReply) {
     platform::AdviseLargeBuffer(reply.data(), reply.capacity());
@@ -107,7 +115,8 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
     // Four times the room: a large reply is copied and first touched (which
     // costs more than the copy) about half as often as when doubling, and
     // the room it does not fill costs no memory. Never past what an exchange
-    // collects. Through ReserveReply a large reply keeps its large-page hint.
+    // collects (the cap and one chunk). Through ReserveReply a large reply
+    // takes the whole cap at once and keeps its large-page hint.
     const std::size_t room = std::min(4 * reply_->capacity(), kMaxExchangeReply + kExchangeChunk);
     ReserveReply(*reply_, std::max(reply_->size() + length, room));
   }

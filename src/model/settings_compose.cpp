@@ -50,17 +50,15 @@ bool InRange(std::int64_t ms, std::int64_t least, std::int64_t most) {
   return ms >= least && ms <= most;
 }
 
-// White space at the ends is trimmed before use; a line break inside the
-// text would go onto the wire.
-bool HoldsLineBreak(std::string_view text) {
-  return TrimBlanks(text).find_first_of("\r\n") != std::string_view::npos;
-}
-
 SettingsWriteResult LineBreakRefused(const std::string& field) {
   return {false, {}, field + " に改行が含まれています。改行を取り除いてください。"};
 }
 
 }  // namespace
+
+bool SplitsMessageLine(std::string_view text) {
+  return TrimBlanks(text).find("\r\n") != std::string_view::npos;
+}
 
 SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
   SettingsWriteResult result;
@@ -73,9 +71,6 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
       int mode = LinkMode(row);
       std::int64_t ms = BUZZER_DEFAULT_MS;  // whatever the seconds text shows
       if (mode == 2) {
-        if (HoldsLineBreak(row.secondsText)) {
-          return LineBreakRefused(RowLabel(ModelRow(block.modelIndex), i) + " の指定時間 (秒)");
-        }
         ms = SecondsTextToMs(row.secondsText);
         if (!InRange(ms, kBuzzerMinMs, kBuzzerMaxMs)) {
           return {false, {}, kBuzzerRangeText};
@@ -90,16 +85,10 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
   if (block.capabilities & CAP_PING) {
     for (int j = 1; j <= 4; ++j) {
       const std::string& host = block.pingHost[j - 1];
-      if (HoldsLineBreak(host)) {
+      if (SplitsMessageLine(host)) {
         return LineBreakRefused("送信先" + std::to_string(j));
       }
       AppendPair(message, "PING" + std::to_string(j), TrimBlanks(host));
-    }
-    if (HoldsLineBreak(block.pingTimeoutText)) {
-      return LineBreakRefused("タイムアウト (秒)");
-    }
-    if (HoldsLineBreak(block.pingIntervalText)) {
-      return LineBreakRefused("実行間隔 (秒)");
     }
     std::int64_t timeout = SecondsTextToMs(block.pingTimeoutText);
     std::int64_t interval = SecondsTextToMs(block.pingIntervalText);
@@ -108,9 +97,6 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
     }
     if (!InRange(interval, kPingDurationMinMs, kPingDurationMaxMs)) {
       return {false, {}, kPingIntervalRangeText};
-    }
-    if (HoldsLineBreak(block.pingErrorCountText)) {
-      return LineBreakRefused("エラー判定回数");
     }
     AppendPair(message, "PINGTO", timeout);
     AppendPair(message, "PINGCY", interval);
@@ -122,7 +108,7 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
   if (block.capabilities & CAP_NTP) {
     for (int k = 1; k <= 3; ++k) {
       const std::string& server = block.ntpServer[k - 1];
-      if (HoldsLineBreak(server)) {
+      if (SplitsMessageLine(server)) {
         return LineBreakRefused("NTPサーバ " + std::to_string(k));
       }
       AppendPair(message, "NTP" + std::to_string(k), TrimBlanks(server));

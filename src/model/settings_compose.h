@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "model/param_block.h"
 
@@ -33,13 +34,20 @@ struct SettingsWriteResult {
 // value the device last reported for it, else 0 for PINGAC and 99 ("全DO")
 // for PINGDO.
 //
-// A field text that the write reads and that holds CR or LF inside its
-// trimmed text stops the write with "<field> に改行が含まれています。改行を
-// 取り除いてください。" (the field named as its label reads, a timed row as
-// "<row label> の指定時間 (秒)"): sent, the line break would split the
-// message, and the rest of the text would read as keys and values of its
-// own. Each field is checked where the write reads it, so this and the range
-// messages come in the message's order.
+// A PING host or NTP server whose trimmed text holds a CR LF pair stops the
+// write with "<field> に改行が含まれています。改行を取り除いてください。"
+// (the field named as its label reads): sent, the pair would end the value's
+// line early and the rest would read as keys and values of their own. A lone
+// CR or LF splits no line of a CR LF framed message and is sent as it stands
+// (a unit may report one). The numeric texts are read as numbers and never
+// reach the wire, so they are never refused for line breaks. Fields are
+// checked where the write reads them, so this and the range messages come in
+// the message's order.
 SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block);
+
+// Whether a value text, trimmed as the write sends it, holds a CR LF pair:
+// the one thing that can split the message. The window's write and the
+// command line's import both refuse such a text.
+bool SplitsMessageLine(std::string_view text);
 
 }  // namespace vantrel::model

@@ -126,6 +126,23 @@ TEST(CliSettings, ImportSendsTheWindowsMessageAndReadsBackEqual) {
   EXPECT_EQ(device.ReceivedTcp().size(), 4u);
 }
 
+// A lone CR or LF splits no line of the message: the import sends it as it
+// stands, as the window's write does with a unit's own value.
+TEST(CliSettings, ImportSendsALoneLineBreakAsItStands) {
+  const std::string address = "127.0.13.16";
+  DevsimRunner device;
+  ASSERT_TRUE(device.StartRecorded(address)) << device.failure();
+  const std::string file = MakeTempFolder("lone-break") + "/settings.json";
+  WriteFileBytes(file, R"({"format":"vantrel-settings","version":1,"model":24,
+    "ping":{"host4":"I^\n@+HrSJK/A"},"ntp":{"server1":"DD\nANhZa","server3":"a\rb"}})");
+  const CliRun dry = RunCli({"-a", address, "import", "--dry-run", file});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("PING4\r\nI^\n@+HrSJK/A\r\nPINGTO\r\n"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("NTP1\r\nDD\nANhZa\r\nNTP2\r\n"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("NTP3\r\na\rb\r\nNORESET\r\nEND\r\n"), std::string::npos) << dry.out;
+  EXPECT_EQ(device.ReceivedTcp(), std::vector<std::string>{"GETPARAM\r\n"});
+}
+
 TEST(CliSettings, ExportFromOneUnitImportIntoAnotherExportsEqual) {
   if (UnderWine()) {
     GTEST_SKIP() << kOneSimulatorUnderWine;
@@ -213,6 +230,11 @@ const RefusalCase kRefusals[] = {
      {"import", "FILE"},
      std::string("{") + kHead + R"(,"ping":{"host1":"a\r\nPINGAC"}})",
      "ping.host1: expected a text of one line",
+     false},
+    {"ServerSplitByCrLf",
+     {"import", "FILE"},
+     std::string("{") + kHead + R"(,"ntp":{"server1":"host\r\nNTP1\r\nx"}})",
+     "ntp.server1: expected a text of one line",
      false},
     {"NoVersion",
      {"import", "FILE"},

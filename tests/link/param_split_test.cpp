@@ -38,5 +38,41 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"EmptyBody", "", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The list holds the body and finds the pairs as it is walked: every walk
+// gives the same pairs, and a list with no whole pair is empty.
+TEST(ParamListWalk, EveryWalkGivesTheSamePairs) {
+  ParamList list;
+  SplitParamBody("MODEL\r\n24\r\n\r\n\r\nPING1\r\nh\nx\r\nODD\r\n", list);
+  for (int walk = 0; walk < 2; ++walk) {
+    ParamList::Iterator at = list.begin();
+    ASSERT_NE(at, list.end());
+    EXPECT_EQ(at->key, "MODEL");
+    EXPECT_EQ(at->value, "24");
+    ParamList::Iterator before = at++;
+    EXPECT_EQ(before->key, "MODEL");
+    ASSERT_NE(at, list.end());
+    EXPECT_EQ(at->key, "");
+    EXPECT_EQ(at->value, "");
+    ++at;
+    ASSERT_NE(at, list.end());
+    EXPECT_EQ((*at).key, "PING1");
+    EXPECT_EQ((*at).value, "h\nx");
+    ++at;
+    EXPECT_EQ(at, list.end());
+  }
+  EXPECT_FALSE(list.empty());
+  list.clear();
+  EXPECT_TRUE(list.empty());
+}
+
+TEST(ParamListWalk, NoWholePairIsEmpty) {
+  for (const char* body : {"", "KEY", "KEY\r\n", "KEY\r\nVALUE", "\r\n"}) {
+    ParamList list;
+    SplitParamBody(body, list);
+    EXPECT_TRUE(list.empty()) << body;
+    EXPECT_EQ(list.begin(), list.end()) << body;
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::link

@@ -208,6 +208,58 @@ TEST(ReplyAssembly, EndLinesFromStartsWhereATerminatorCanStillBegin) {
   }
 }
 
+struct GrowthCase {
+  const char* name;
+  std::size_t startRoom;  // reserved through ReserveReply, then filled
+  std::size_t grownRoom;  // the capacity after one more chunk
+};
+
+class ReplyGrowth : public ::testing::TestWithParam<GrowthCase> {};
+
+constexpr std::size_t kMiB = 1024 * 1024;
+constexpr std::size_t kCapAndChunk = 256 * kMiB + 1023;
+
+// A full buffer grows fourfold; one that would pass a quarter of the cap
+// (64 MiB) takes the whole cap and one chunk at once, so no buffer that
+// large is copied again on the way to the cap. Never past it.
+TEST_P(ReplyGrowth, GrowsFourfoldAndPastAQuarterOfTheCapToTheCapAtOnce) {
+  const GrowthCase& c = GetParam();
+  std::string reply;
+  ReserveReply(reply, c.startRoom);
+  ASSERT_EQ(reply.capacity(), c.startRoom);
+  reply.assign(c.startRoom - 100, 'x');  // all but the last bytes of its room
+  const std::string chunk(1023, 'y');
+  ReplyAssembler assembler(&reply);
+  EXPECT_FALSE(assembler.TakeChunk(chunk.data(), chunk.size()));
+  EXPECT_EQ(reply.capacity(), c.grownRoom);
+  EXPECT_EQ(reply.size(), c.startRoom - 100 + 1023);
+  EXPECT_EQ(reply.find_first_not_of('x'), c.startRoom - 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, ReplyGrowth,
+                         ::testing::Values(GrowthCase{"OneMiB", kMiB, 4 * kMiB},
+                                           GrowthCase{"SixteenMiB", 16 * kMiB, 64 * kMiB},
+                                           GrowthCase{"SixtyMiB", 60 * kMiB, kCapAndChunk},
+                                           GrowthCase{"AQuarterOfTheCap", 64 * kMiB, kCapAndChunk}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Room asked for past a quarter of the cap is the cap and one chunk; below
+// it, what was asked; past the cap, what was asked (nothing rounds down).
+TEST(ReplyGrowth, ReserveTakesTheWholeCapPastAQuarterOfIt) {
+  const struct {
+    std::size_t asked;
+    std::size_t room;
+  } cases[] = {{64 * kMiB, 64 * kMiB},
+               {64 * kMiB + 1, kCapAndChunk},
+               {200 * kMiB, kCapAndChunk},
+               {kCapAndChunk + 1, kCapAndChunk + 1}};
+  for (const auto& c : cases) {
+    std::string reply;
+    ReserveReply(reply, c.asked);
+    EXPECT_EQ(reply.capacity(), c.room) << c.asked;
+  }
+}
+
 #ifdef __linux__
 // The flags of the mapping that holds address, from /proc/self/smaps.
 std::string MappingFlags(const void* address) {

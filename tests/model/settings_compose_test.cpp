@@ -165,22 +165,40 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"ErrorCountNotTested", [](ParamBlock& b) { b.pingErrorCountText = "-5"; }, ""}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
 
-class ComposeLineBreakTest : public ::testing::TestWithParam<RangeCase> {};
+struct LineBreakCase {
+  const char* name;
+  std::function<void(ParamBlock&)> change;
+  // When the write goes ahead: the one line of Model24Block's message that
+  // changes, as it was and as it is now (both empty: nothing changes).
+  std::string lineBefore;
+  std::string lineAfter;
+  std::string errorText;  // empty: the write goes ahead
+};
 
-// A line break inside a field's text would split the message: the device
-// would read the rest as keys and values of their own. The write stops with
-// the field's message and nothing to send.
-TEST_P(ComposeLineBreakTest, RefusesALineBreakInsideAFieldItReads) {
+class ComposeLineBreakTest : public ::testing::TestWithParam<LineBreakCase> {};
+
+// Only a CR LF pair inside a value that goes onto the wire would split the
+// message: the device would read the rest as keys and values of their own.
+// A lone CR or LF (a unit may report one) is sent byte for byte, and the
+// numeric texts are read as numbers, whatever follows them.
+TEST_P(ComposeLineBreakTest, RefusesOnlyACrLfPairInAValueSent) {
+  const LineBreakCase& c = GetParam();
   ParamBlock block = Model24Block();
-  GetParam().change(block);
+  c.change(block);
   SettingsWriteResult result = ComposeSettingsWrite(block);
-  if (GetParam().errorText.empty()) {
+  if (c.errorText.empty()) {
+    std::string expected = kBuzzerSection + kPingSection + kNtpSection + kEnd;
+    if (!c.lineBefore.empty()) {
+      const std::size_t at = expected.find(c.lineBefore);
+      ASSERT_NE(at, std::string::npos) << c.lineBefore;
+      expected.replace(at, c.lineBefore.size(), c.lineAfter);
+    }
     EXPECT_TRUE(result.ok) << result.errorText;
     EXPECT_EQ(result.errorText, "");
-    EXPECT_EQ(result.message, kBuzzerSection + kPingSection + kNtpSection + kEnd);
+    EXPECT_EQ(result.message, expected);
   } else {
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.errorText, GetParam().errorText);
+    EXPECT_EQ(result.errorText, c.errorText);
     EXPECT_EQ(result.message, "");
   }
 }
@@ -188,66 +206,109 @@ TEST_P(ComposeLineBreakTest, RefusesALineBreakInsideAFieldItReads) {
 INSTANTIATE_TEST_SUITE_P(
     LineBreaks, ComposeLineBreakTest,
     ::testing::Values(
-        RangeCase{"PingHostSplitIntoAnNtpPair",
-                  [](ParamBlock& b) { b.pingHost[0] = "host\r\nNTP1\r\nother"; },
-                  "送信先1 に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"NtpServerSplitIntoAPingPair",
-                  [](ParamBlock& b) { b.ntpServer[0] = "ntp1.example\r\nPING1\r\nx"; },
-                  "NTPサーバ 1 に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"PingHostLoneLf", [](ParamBlock& b) { b.pingHost[3] = "10.0.0.2\nx"; },
-                  "送信先4 に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"NtpServerLoneCr", [](ParamBlock& b) { b.ntpServer[2] = "a\rb"; },
-                  "NTPサーバ 3 に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"BreakBetweenBlanks", [](ParamBlock& b) { b.ntpServer[1] = " x \n y "; },
-                  "NTPサーバ 2 に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"PingTimeout", [](ParamBlock& b) { b.pingTimeoutText = "1\r\n5"; },
-                  "タイムアウト (秒) に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"PingInterval", [](ParamBlock& b) { b.pingIntervalText = "60\n0"; },
-                  "実行間隔 (秒) に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"PingErrorCount", [](ParamBlock& b) { b.pingErrorCountText = "3\r\nNTP1"; },
-                  "エラー判定回数 に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"TimedRowSeconds", [](ParamBlock& b) { b.linkRows[3].secondsText = "1\n0"; },
-                  "DO2 の指定時間 (秒) に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"TimedPingErrorRowSeconds",
-                  [](ParamBlock& b) { b.linkRows[4].secondsText = "0.1\r\nBZ0M"; },
-                  "PINGエラー の指定時間 (秒) に改行が含まれています。改行を取り除いてください。"},
+        LineBreakCase{"PingHostSplitIntoAnNtpPair",
+                      [](ParamBlock& b) { b.pingHost[0] = "host\r\nNTP1\r\nother"; }, "", "",
+                      "送信先1 に改行が含まれています。改行を取り除いてください。"},
+        LineBreakCase{"NtpServerSplitIntoAPingPair",
+                      [](ParamBlock& b) { b.ntpServer[0] = "ntp1.example\r\nPING1\r\nx"; }, "", "",
+                      "NTPサーバ 1 に改行が含まれています。改行を取り除いてください。"},
+        LineBreakCase{"PingHostCrLf", [](ParamBlock& b) { b.pingHost[3] = "I^\r\n@+HrSJK/A"; }, "",
+                      "", "送信先4 に改行が含まれています。改行を取り除いてください。"},
+        LineBreakCase{"CrLfBetweenBlanks", [](ParamBlock& b) { b.ntpServer[1] = " x \r\n y "; }, "",
+                      "", "NTPサーバ 2 に改行が含まれています。改行を取り除いてください。"},
+        // A unit's own values hold no CR LF pair (its reply is split at
+        // them), but may hold a lone LF or CR: sent as the unit gave them.
+        LineBreakCase{"PingHostLoneLf", [](ParamBlock& b) { b.pingHost[3] = "I^\n@+HrSJK/A"; },
+                      "PING4\r\n10.0.0.2\r\n", "PING4\r\nI^\n@+HrSJK/A\r\n", ""},
+        LineBreakCase{"NtpServerLoneLf", [](ParamBlock& b) { b.ntpServer[0] = "DD\nANhZa"; },
+                      "NTP1\r\nntp1.example\r\n", "NTP1\r\nDD\nANhZa\r\n", ""},
+        LineBreakCase{"NtpServerLoneCr", [](ParamBlock& b) { b.ntpServer[2] = "a\rb"; },
+                      "NTP3\r\n10.0.0.3\r\n", "NTP3\r\na\rb\r\n", ""},
+        LineBreakCase{"LfBeforeCr", [](ParamBlock& b) { b.pingHost[1] = "a\n\rb"; },
+                      "PING2\r\n\r\n", "PING2\r\na\n\rb\r\n", ""},
+        LineBreakCase{"CrBlankLf", [](ParamBlock& b) { b.pingHost[2] = "a\r \nb"; },
+                      "PING3\r\nhost.example\r\n", "PING3\r\na\r \nb\r\n", ""},
+        LineBreakCase{"LoneLfBetweenBlanks", [](ParamBlock& b) { b.ntpServer[1] = " x \n y "; },
+                      "NTP2\r\n\r\n", "NTP2\r\nx \n y\r\n", ""},
+        // A lone line break sent as it is still waits for the range checks.
+        LineBreakCase{"LoneLfWithATimeoutOutOfRange",
+                      [](ParamBlock& b) {
+                        b.pingHost[3] = "I^\n@+HrSJK/A";
+                        b.pingTimeoutText = "0";
+                      },
+                      "", "", kTimeoutRange},
+        // The numeric texts never reach the wire: read as numbers.
+        LineBreakCase{"PingTimeout", [](ParamBlock& b) { b.pingTimeoutText = "1\r\n5"; },
+                      "PINGTO\r\n1500\r\n", "PINGTO\r\n1000\r\n", ""},
+        LineBreakCase{"PingInterval", [](ParamBlock& b) { b.pingIntervalText = "6\n0"; },
+                      "PINGCY\r\n60000\r\n", "PINGCY\r\n6000\r\n", ""},
+        LineBreakCase{"PingErrorCount", [](ParamBlock& b) { b.pingErrorCountText = "4\r\nNTP1"; },
+                      "PINGNG\r\n3\r\n", "PINGNG\r\n4\r\n", ""},
+        LineBreakCase{"TimedRowSeconds", [](ParamBlock& b) { b.linkRows[3].secondsText = "1\n0"; },
+                      "BZ3S\r\n180000\r\n", "BZ3S\r\n1000\r\n", ""},
+        LineBreakCase{"TimedPingErrorRowSeconds",
+                      [](ParamBlock& b) { b.linkRows[4].secondsText = "0.2\r\nBZ0M"; },
+                      "BZ4S\r\n100\r\n", "BZ4S\r\n200\r\n", ""},
+        LineBreakCase{"NumberBeforeABreakOutOfRange",
+                      [](ParamBlock& b) { b.pingIntervalText = "0\r\n60"; }, "", "",
+                      kIntervalRange},
         // Checked where the write reads it: the first field in the message's
         // order wins, a range message before it included.
-        RangeCase{"FirstInMessageOrder",
-                  [](ParamBlock& b) {
-                    b.ntpServer[0] = "a\nb";
-                    b.pingHost[1] = "c\nd";
-                  },
-                  "送信先2 に改行が含まれています。改行を取り除いてください。"},
-        RangeCase{"RangeBeforeALaterBreak",
-                  [](ParamBlock& b) {
-                    b.linkRows[0].secondsText = "0";
-                    b.pingHost[0] = "c\nd";
-                  },
-                  kBuzzerRange},
+        LineBreakCase{"FirstInMessageOrder",
+                      [](ParamBlock& b) {
+                        b.ntpServer[0] = "a\r\nb";
+                        b.pingHost[1] = "c\r\nd";
+                      },
+                      "", "", "送信先2 に改行が含まれています。改行を取り除いてください。"},
+        LineBreakCase{"RangeBeforeALaterBreak",
+                      [](ParamBlock& b) {
+                        b.linkRows[0].secondsText = "0";
+                        b.pingHost[0] = "c\r\nd";
+                      },
+                      "", "", kBuzzerRange},
         // White space at the ends is trimmed before use, line breaks included.
-        RangeCase{"BreaksAtTheEndsAreTrimmed",
-                  [](ParamBlock& b) {
-                    b.pingHost[0] = "\r\n 192.168.1.10\r\n";
-                    b.ntpServer[0] = "ntp1.example\n";
-                    b.pingTimeoutText = "1.5\r\n";
-                  },
-                  ""},
+        LineBreakCase{"BreaksAtTheEndsAreTrimmed",
+                      [](ParamBlock& b) {
+                        b.pingHost[0] = "\r\n 192.168.1.10\r\n";
+                        b.ntpServer[0] = "ntp1.example\n";
+                        b.pingTimeoutText = "1.5\r\n";
+                      },
+                      "", "", ""},
         // Texts the write does not read are not its concern.
-        RangeCase{"ContinuousRowNotRead", [](ParamBlock& b) { b.linkRows[1].secondsText = "1\n0"; },
-                  ""},
-        RangeCase{"RowBeyondTheModelNotRead",
-                  [](ParamBlock& b) {
-                    b.linkRows[5] = {true, true, "1\n0"};
-                  },
-                  ""}),
-    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+        LineBreakCase{"ContinuousRowNotRead",
+                      [](ParamBlock& b) { b.linkRows[1].secondsText = "1\r\n0"; }, "", "", ""},
+        LineBreakCase{"RowBeyondTheModelNotRead",
+                      [](ParamBlock& b) {
+                        b.linkRows[5] = {true, true, "1\r\n0"};
+                      },
+                      "", "", ""}),
+    [](const ::testing::TestParamInfo<LineBreakCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// The one rule of the window's write and the command line's import.
+TEST(SplitsMessageLine, OnlyACrLfPairInsideTheTrimmedText) {
+  const struct {
+    const char* text;
+    bool splits;
+  } cases[] = {
+      {"host\r\nNTP1\r\nx", true}, {"a\r\nb", true},
+      {" x \r\n y ", true},        {"I^\n@+HrSJK/A", false},
+      {"DD\nANhZa", false},        {"a\rb", false},
+      {"a\n\rb", false},           {"a\r \nb", false},
+      {"\r\nhost\r\n", false},     {"", false},
+      {"host.example", false},     {"\r\n", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SplitsMessageLine(c.text), c.splits) << c.text;
+  }
+}
 
 TEST(ComposeSettingsWrite, GroupNotReportedIsNotRead) {
   ParamBlock block = Model24Block();
   block.capabilities = CAP_BUZZER;
-  block.pingHost[0] = "a\nb";
-  block.ntpServer[0] = "c\nd";
+  block.pingHost[0] = "a\r\nb";
+  block.ntpServer[0] = "c\r\nd";
   SettingsWriteResult result = ComposeSettingsWrite(block);
   ASSERT_TRUE(result.ok) << result.errorText;
   EXPECT_EQ(result.message, kBuzzerSection + kEnd);
