@@ -47,6 +47,10 @@ bool Convert(std::string_view in, const char* to, const char* from, std::string*
 }  // namespace
 
 bool IsKnownDeviceCharset(const std::string& charset) {
+  // iconv takes "" as the locale's code page, which is not the unit's.
+  if (charset.empty()) {
+    return false;
+  }
   const iconv_t decoder = iconv_open("UTF-8", charset.c_str());
   if (decoder == reinterpret_cast<iconv_t>(-1)) {
     return false;
