@@ -340,10 +340,6 @@ bool ApplyGroup(const std::string& group, const Json& object, bool apply, bool r
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Only the parser's error matters here: every value is taken and dropped.
 class ParseErrorSax : public nlohmann::json_sax<Json> {
  public:
