@@ -1,6 +1,7 @@
 // import and set: check, compose as the window does, write, read back.
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -32,6 +33,21 @@ UnitResult WriteDocument(const std::string& address, const Json& document,
     ReportProblem(kExitRefused, "refused, nothing sent: " + applied.error, &result);
     return result;
   }
+  // A write of nothing asked for would only send the unit its own values.
+  if (applied.fieldsPut == 0) {
+    ReportProblem(kExitRefused,
+                  applied.fieldsLeftOut == 0
+                      ? "refused, nothing sent: no field to write"
+                      : "refused, nothing sent: none of the fields given is one the unit has",
+                  &result);
+    return result;
+  }
+  result.json["fieldsLeftOut"] = applied.fieldsLeftOut;
+  // Fields dropped (groups or rows the unit does not have) are a status of
+  // their own, unless the user accepted them with --force.
+  const bool leftOutStatus = applied.fieldsLeftOut > 0 && !write.force;
+  const std::string leftOutText = "left out " + std::to_string(applied.fieldsLeftOut) +
+                                  " field(s) the unit does not have (--force accepts that)\n";
   const model::SettingsWriteResult composed = model::ComposeSettingsWrite(block);
   if (!composed.ok) {
     ReportProblem(kExitRefused, "refused, nothing sent: " + composed.errorText, &result);
@@ -40,6 +56,10 @@ UnitResult WriteDocument(const std::string& address, const Json& document,
   if (write.dryRun) {
     result.out = composed.message;
     result.json["message"] = composed.message;
+    if (leftOutStatus) {
+      result.status = kExitFieldsLeftOut;
+      result.err += leftOutText;
+    }
     return result;
   }
   if (MaybeFailure failure = WriteUnitSettings(address, composed.message)) {
@@ -52,8 +72,9 @@ UnitResult WriteDocument(const std::string& address, const Json& document,
     ReportFailure(*failure, &result);
     return result;
   }
-  const std::vector<std::string> differences = DiffSettings(
-      ExportSettings(ExpectedAfterWrite(block, composed.message)), ExportSettings(readBack));
+  const std::vector<std::string> differences =
+      DiffSettings(ExportSettings(ExpectedAfterWrite(block, composed.message), apply.deviceCharset),
+                   ExportSettings(readBack, apply.deviceCharset));
   Json listed = Json::array();
   for (const std::string& difference : differences) {
     result.err += "read-back differs: " + difference + "\n";
@@ -62,6 +83,11 @@ UnitResult WriteDocument(const std::string& address, const Json& document,
   result.json["differences"] = listed;
   if (!differences.empty()) {
     result.status = kExitReadBackDiffers;
+    return result;
+  }
+  if (leftOutStatus) {
+    result.status = kExitFieldsLeftOut;
+    result.err += "written and read back, but " + leftOutText;
     return result;
   }
   if (!quiet) {
@@ -77,18 +103,45 @@ int RefuseInput(const std::string& text) {
   return kExitRefused;
 }
 
+// The whole document, from a file or ("-") standard input. A folder or a
+// failed read is an error, never a partial text.
+bool ReadDocumentText(const std::string& file, std::string* text, std::string* error) {
+  const bool standardInput = file == "-";
+  const std::string name = standardInput ? "standard input" : file;
+  std::FILE* in = standardInput ? stdin : std::fopen(file.c_str(), "rb");
+  if (in == nullptr) {
+    *error = "cannot read " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    text->append(buffer, got);
+  }
+  const int readError = errno;
+  const bool failed = std::ferror(in) != 0;
+  if (!standardInput) {
+    std::fclose(in);
+  }
+  if (failed) {
+    *error = "cannot read " + name + ": " + std::strerror(readError);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunImport(const CommonOptions& options, const std::string& file, const WriteOptions& write) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "vantrel-cli: cannot read %s\n", file.c_str());
+  std::string text;
+  std::string error;
+  if (!ReadDocumentText(file, &text, &error)) {
+    std::fprintf(stderr, "vantrel-cli: %s\n", error.c_str());
     return kExitLocalFile;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const Json document = Json::parse(text, nullptr, false);
-  if (document.is_discarded()) {
-    return RefuseInput(file + " is not valid JSON");
+  Json document;
+  if (!ParseJsonText(text, &document, &error)) {
+    return RefuseInput((file == "-" ? "standard input" : file) + " is not valid JSON: " + error);
   }
   // The checks that need no unit come first, so a bad file reaches none.
   // They read the file against its own model's rows and lists; the unit's
@@ -99,12 +152,12 @@ int RunImport(const CommonOptions& options, const std::string& file, const Write
     fileModel.modelIndex = document["model"].get<int>();
     model::FillTargetDoList(fileModel);
   }
-  if (const ApplyResult shape =
-          ApplySettingsDocument(document, ApplyOptions{true, true}, &fileModel);
+  if (const ApplyResult shape = ApplySettingsDocument(
+          document, ApplyOptions{true, true, true, options.deviceCharset}, &fileModel);
       !shape.ok) {
     return RefuseInput(shape.error);
   }
-  const ApplyOptions apply{true, write.force};
+  const ApplyOptions apply{true, write.force, false, options.deviceCharset};
   return RunOnUnits(options, [&](const std::string& address) {
     return WriteDocument(address, document, apply, write, options.quiet);
   });
@@ -119,7 +172,7 @@ int RunSet(const CommonOptions& options, const std::vector<std::string>& assignm
       return RefuseInput(error);
     }
   }
-  const ApplyOptions apply{false, false};
+  const ApplyOptions apply{false, false, false, options.deviceCharset};
   return RunOnUnits(options, [&](const std::string& address) {
     return WriteDocument(address, document, apply, write, options.quiet);
   });

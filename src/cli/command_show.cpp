@@ -75,7 +75,7 @@ std::string SettingsText(const model::ParamBlock& block) {
 }  // namespace
 
 int RunShow(const CommonOptions& options) {
-  return RunOnUnits(options, [](const std::string& address) {
+  return RunOnUnits(options, [&](const std::string& address) {
     UnitResult result;
     model::ParamBlock block;
     if (MaybeFailure failure = ReadUnitSettings(address, &block)) {
@@ -95,7 +95,7 @@ int RunShow(const CommonOptions& options) {
     result.json["series"] = entry.seriesName;
     result.json["groups"] = groups;
     result.json["logCount"] = block.logCount ? Json(*block.logCount) : Json();
-    result.json["settings"] = ExportSettings(block);
+    result.json["settings"] = ExportSettings(block, options.deviceCharset);
     return result;
   });
 }
@@ -109,7 +109,7 @@ int RunExport(const CommonOptions& options, const std::string& output) {
       ReportFailure(*failure, &result);
       return result;
     }
-    const Json document = ExportSettings(block);
+    const Json document = ExportSettings(block, options.deviceCharset);
     const std::string text = DumpJson(document, 2) + "\n";
     if (IsStandardOutput(output) && !several) {
       result.out = text;

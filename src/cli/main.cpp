@@ -22,6 +22,9 @@ constexpr const char* kExitStatusText = R"(Exit status:
       nothing was sent
   4   written, but the unit reads back other values (each field is listed)
   5   a local file could not be read or written
+  7   written and read back, but fields the unit does not have (a group
+      it does not report, a row of another model) were left out; --force
+      makes that a success
   11  socket cannot be created        (the window's failure code 1)
   12  the address does not resolve    (2)
   13  connect failed or timed out     (3)
@@ -29,6 +32,20 @@ constexpr const char* kExitStatusText = R"(Exit status:
   15  the unit's model is not known   (5)
   16  the clock reply is unusable     (6)
   17  the unit is in BASIC mode)";
+
+constexpr const char* kSetFieldsText = R"fields(Fields (as in the file of export):
+  buzzer.ROW.linked     true or false; ROW is a row label of the unit's
+                        model: DI1.., DO1.., PINGエラー
+  buzzer.ROW.timed      true ("指定時間 (秒)") or false ("連続")
+  buzzer.ROW.seconds    the set time in seconds, 0.1 to 180
+  ping.host1 .. host4   a PING destination
+  ping.timeout          seconds, 0.1 to 3600
+  ping.interval         seconds, 0.1 to 3600
+  ping.errorCount       a whole number
+  ping.action           0 なし, 1 ON （復帰時OFF）, 2 OFF （復帰時ON）,
+                        3 電源投入時に戻る
+  ping.target           全DO, DO1.. (the model's outputs)
+  ntp.server1 .. server3  an NTP server)fields";
 
 std::string VersionString() {
   const vantrel::platform::VersionNumbers v = vantrel::platform::ProgramVersion();
@@ -60,6 +77,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 256));
   app.add_flag("--json", common.json, "one JSON line per unit");
   app.add_flag("-q,--quiet", common.quiet, "no notes or confirmations");
+  app.add_option("--device-charset", common.deviceCharset,
+                 "the units' code page for hosts and servers in JSON (default CP932, "
+                 "Shift-JIS; any iconv name, UTF-8 too)");
 
   CLI::App* show = app.add_subcommand("show", "model, series, groups and every setting");
 
@@ -72,15 +92,20 @@ int main(int argc, char** argv) {
   std::string importFile;
   CLI::App* import =
       app.add_subcommand("import", "write the settings of a JSON file, then read back and compare");
-  import->add_option("FILE", importFile, "the settings file")->required();
-  import->add_flag("--force", write.force, "accept a file made for another model");
+  import->add_option("FILE", importFile, "the settings file, or - for standard input")->required();
+  import->add_flag("--force", write.force,
+                   "accept a file made for another model, and fields the unit does not have "
+                   "left out (exit 0 instead of 7)");
   import->add_flag("--dry-run", write.dryRun, "print the message instead of sending it");
 
   std::vector<std::string> assignments;
   CLI::App* set = app.add_subcommand(
       "set", "change fields (e.g. ping.timeout=2.5 buzzer.DI1.linked=true), write, read back");
   set->add_option("FIELD=VALUE", assignments, "fields to change")->required();
+  set->add_flag("--force", write.force,
+                "accept fields the unit does not have left out (exit 0 instead of 7)");
   set->add_flag("--dry-run", write.dryRun, "print the message instead of sending it");
+  set->footer(kSetFieldsText);
 
   std::optional<int> offsetHours;
   CLI::App* clock = app.add_subcommand("clock", "the unit's clock");
@@ -122,6 +147,11 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  if (!IsKnownDeviceCharset(common.deviceCharset)) {
+    std::fprintf(stderr, "vantrel-cli: --device-charset: unknown code page '%s'\n",
+                 common.deviceCharset.c_str());
+    return kExitUsage;
+  }
   if (!common.hostsFile.empty() && !LoadHostsFile(&common, &error)) {
     std::fprintf(stderr, "vantrel-cli: %s\n", error.c_str());
     return kExitLocalFile;

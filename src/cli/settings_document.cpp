@@ -1,10 +1,13 @@
 #include "cli/settings_document.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
+#include "cli/device_charset.h"
 #include "model/apply_param.h"
 #include "model/model_table.h"
 #include "model/settings_compose.h"
@@ -56,6 +59,74 @@ std::string SecondsText(const Json& number) {
   return number.dump();
 }
 
+// A JSON whole number that fits the unit's 32-bit values.
+std::optional<int> IntValue(const Json& value) {
+  if (value.is_number_unsigned()) {
+    return value.get<unsigned long long>() <= INT_MAX
+               ? std::optional<int>(static_cast<int>(value.get<unsigned long long>()))
+               : std::nullopt;
+  }
+  if (value.is_number_integer() && value.get<long long>() >= INT_MIN &&
+      value.get<long long>() <= INT_MAX) {
+    return static_cast<int>(value.get<long long>());
+  }
+  return std::nullopt;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') {
+    return c - '0';
+  }
+  if (c >= 'a' && c <= 'f') {
+    return c - 'a' + 10;
+  }
+  if (c >= 'A' && c <= 'F') {
+    return c - 'A' + 10;
+  }
+  return -1;
+}
+
+// {"hex": "93648CB9"} as its bytes. False when the value is not that form.
+bool HexBytes(const Json& value, std::string* bytes) {
+  if (!value.is_object() || value.size() != 1 || !value.contains("hex") ||
+      !value["hex"].is_string()) {
+    return false;
+  }
+  const std::string& hex = value["hex"].get_ref<const std::string&>();
+  if (hex.size() % 2 != 0) {
+    return false;
+  }
+  bytes->clear();
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexDigit(hex[i]);
+    const int low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) {
+      return false;
+    }
+    bytes->push_back(static_cast<char>(high * 16 + low));
+  }
+  return true;
+}
+
+// The device bytes of a text field: a text encoded to the device code page,
+// or the {"hex": ...} form as it is.
+bool TextBytes(const Json& value, const std::string& path, const std::string& deviceCharset,
+               std::string* bytes, std::string* error) {
+  if (HexBytes(value, bytes)) {
+    return true;
+  }
+  if (!value.is_string()) {
+    *error = path + ": expected a text, or {\"hex\": \"the bytes in hex\"}";
+    return false;
+  }
+  std::string why;
+  if (!EncodeDeviceText(value.get_ref<const std::string&>(), deviceCharset, bytes, &why)) {
+    *error = path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
 int PingActionShown(const model::ParamBlock& block) {
   if (block.pingAction >= 0 && block.pingAction < model::kPingActionCount) {
     return block.pingAction;
@@ -78,9 +149,10 @@ bool IsOneLine(const std::string& text) {
   return text.find('\0') == std::string::npos && !model::SplitsMessageLine(text);
 }
 
-// Checks one value against its kind; the error names the path.
+// Checks one value against its kind; the error names the path. A number the
+// unit itself reports passes even where the window's list has no entry for it.
 bool CheckValue(FieldKind kind, const Json& value, const std::string& path,
-                const model::ParamBlock& block, std::string* error) {
+                const model::ParamBlock& block, const ApplyOptions& options, std::string* error) {
   switch (kind) {
     case FieldKind::kFlag:
       if (!value.is_boolean()) {
@@ -95,21 +167,27 @@ bool CheckValue(FieldKind kind, const Json& value, const std::string& path,
       }
       return true;
     case FieldKind::kCount:
-      if (!value.is_number_integer() || value.get<long long>() < 0 ||
-          value.get<long long>() > INT_MAX) {
-        *error = path + ": expected a whole number from 0";
+      // The window sends any count (no range test); only the wire's 32 bits bound it.
+      if (!IntValue(value)) {
+        *error = path + ": expected a whole number";
         return false;
       }
       return true;
-    case FieldKind::kAction:
-      if (!value.is_number_integer() || value.get<long long>() < 0 ||
-          value.get<long long>() >= model::kPingActionCount) {
-        *error = path +
-                 ": expected 0 (なし), 1 (ON （復帰時OFF）), 2 (OFF （復帰時ON）) or 3 "
-                 "(電源投入時に戻る)";
-        return false;
+    case FieldKind::kAction: {
+      const std::optional<int> number = IntValue(value);
+      const bool listed = number && *number >= 0 && *number < model::kPingActionCount;
+      if (listed || (number && (options.withoutUnit || number == block.reportedPingAction))) {
+        return true;
       }
-      return true;
+      const bool unitsOwn = block.pingAction == model::kNoSelection && block.reportedPingAction;
+      *error =
+          path +
+          ": expected 0 (なし), 1 (ON （復帰時OFF）), 2 (OFF （復帰時ON）) or 3 "
+          "(電源投入時に戻る)" +
+          (unitsOwn ? ", or " + std::to_string(*block.reportedPingAction) + " as the unit reports"
+                    : std::string());
+      return false;
+    }
     case FieldKind::kTarget: {
       if (value.is_string()) {
         for (const std::string& entry : block.targetDoEntries) {
@@ -118,25 +196,44 @@ bool CheckValue(FieldKind kind, const Json& value, const std::string& path,
           }
         }
       }
+      const std::optional<int> number = IntValue(value);
+      if (number && (options.withoutUnit || number == block.reportedPingTarget)) {
+        return true;
+      }
       std::string entries;
       for (const std::string& entry : block.targetDoEntries) {
         entries += (entries.empty() ? "" : ", ") + entry;
       }
-      *error = path + ": expected one of " + entries;
+      const bool unitsOwn = block.pingTarget == model::kNoSelection && block.reportedPingTarget;
+      *error =
+          path + ": expected one of " + entries +
+          (unitsOwn ? ", or " + std::to_string(*block.reportedPingTarget) + " as the unit reports"
+                    : std::string());
       return false;
     }
-    case FieldKind::kText:
-      if (!value.is_string() || !IsOneLine(value.get<std::string>())) {
+    case FieldKind::kText: {
+      std::string bytes;
+      if (!TextBytes(value, path, options.deviceCharset, &bytes, error)) {
+        return false;
+      }
+      if (!IsOneLine(bytes)) {
         *error = path + ": expected a text of one line";
         return false;
       }
       return true;
+    }
   }
   return false;
 }
 
+// Puts a value that CheckValue passed.
 void PutValue(const std::string& group, const std::string& name, const Json& value, int row,
-              model::ParamBlock* block) {
+              const ApplyOptions& options, model::ParamBlock* block) {
+  std::string bytes;
+  std::string unused;
+  if (group != "buzzer" && (name.rfind("host", 0) == 0 || name.rfind("server", 0) == 0)) {
+    TextBytes(value, name, options.deviceCharset, &bytes, &unused);
+  }
   if (group == "buzzer") {
     model::LinkRow& linkRow = block->linkRows[row];
     if (name == "linked") {
@@ -148,32 +245,43 @@ void PutValue(const std::string& group, const std::string& name, const Json& val
     }
   } else if (group == "ping") {
     if (name.rfind("host", 0) == 0) {
-      block->pingHost[name[4] - '1'] = value.get<std::string>();
+      block->pingHost[name[4] - '1'] = bytes;
     } else if (name == "timeout") {
       block->pingTimeoutText = SecondsText(value);
     } else if (name == "interval") {
       block->pingIntervalText = SecondsText(value);
     } else if (name == "errorCount") {
-      block->pingErrorCountText = std::to_string(value.get<long long>());
+      block->pingErrorCountText = std::to_string(*IntValue(value));
     } else if (name == "action") {
-      block->pingAction = static_cast<int>(value.get<long long>());
-    } else {
+      // A number outside the list is the unit's own value: no entry is
+      // selected, and the write sends the value the unit reported.
+      const int number = *IntValue(value);
+      block->pingAction =
+          number >= 0 && number < model::kPingActionCount ? number : model::kNoSelection;
+    } else if (value.is_string()) {
       const std::string entry = value.get<std::string>();
       for (std::size_t i = 0; i < block->targetDoEntries.size(); ++i) {
         if (block->targetDoEntries[i] == entry) {
           block->pingTarget = static_cast<int>(i);
         }
       }
+    } else {
+      block->pingTarget = model::kNoSelection;  // the unit's own number, as for action
     }
   } else {
-    block->ntpServer[name[6] - '1'] = value.get<std::string>();
+    block->ntpServer[name[6] - '1'] = bytes;
   }
+}
+
+// Counts a field put into the block or left out.
+void CountField(bool put, ApplyResult* result) {
+  ++(put ? result->fieldsPut : result->fieldsLeftOut);
 }
 
 // Checks one group object and puts its fields into the block (only when
 // `apply`). rowsOfOtherModel: rows the unit does not have are skipped.
 bool ApplyGroup(const std::string& group, const Json& object, bool apply, bool rowsOfOtherModel,
-                model::ParamBlock* block, ApplyResult* result) {
+                const ApplyOptions& options, model::ParamBlock* block, ApplyResult* result) {
   if (!object.is_object()) {
     result->error = group + ": expected an object";
     return false;
@@ -191,6 +299,7 @@ bool ApplyGroup(const std::string& group, const Json& object, bool apply, bool r
       if (row < 0) {
         if (rowsOfOtherModel) {
           result->notes.push_back(path + ": the unit has no such row; not sent");
+          result->fieldsLeftOut += value.is_object() ? std::max<int>(1, value.size()) : 1;
           continue;
         }
         result->error = "unknown key '" + path + "' (not a row of the unit's model)";
@@ -206,12 +315,13 @@ bool ApplyGroup(const std::string& group, const Json& object, bool apply, bool r
           result->error = "unknown key '" + path + "." + name + "'";
           return false;
         }
-        if (!CheckValue(known->kind, field, path + "." + name, *block, &result->error)) {
+        if (!CheckValue(known->kind, field, path + "." + name, *block, options, &result->error)) {
           return false;
         }
         if (apply) {
-          PutValue(group, name, field, row, block);
+          PutValue(group, name, field, row, options, block);
         }
+        CountField(apply, result);
       }
       continue;
     }
@@ -221,23 +331,84 @@ bool ApplyGroup(const std::string& group, const Json& object, bool apply, bool r
       result->error = "unknown key '" + path + "'";
       return false;
     }
-    if (!CheckValue(known->kind, value, path, *block, &result->error)) {
+    if (!CheckValue(known->kind, value, path, *block, options, &result->error)) {
       return false;
     }
     if (apply) {
-      PutValue(group, key, value, -1, block);
+      PutValue(group, key, value, -1, options, block);
     }
+    CountField(apply, result);
   }
   return true;
 }
 
+// Only the parser's error matters here: every value is taken and dropped.
+class ParseErrorSax : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& problem) override {
+    // "[json.exception.parse_error.101] parse error at line 1, column 9: ..."
+    message = problem.what();
+    if (const std::size_t tag = message.find("] "); tag != std::string::npos) {
+      message.erase(0, tag + 2);
+    }
+    return false;
+  }
+
+  std::string message;
+};
+
 }  // namespace
+
+bool ParseJsonText(const std::string& text, Json* document, std::string* error) {
+  *document = Json::parse(text, nullptr, false);
+  if (!document->is_discarded()) {
+    return true;
+  }
+  ParseErrorSax sax;
+  Json::sax_parse(text, &sax);
+  *error = sax.message.empty() ? "not valid JSON" : sax.message;
+  return false;
+}
 
 std::string DumpJson(const Json& value, int indent) {
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
-Json ExportSettings(const model::ParamBlock& block) {
+Json DeviceTextJson(const std::string& bytes, const std::string& deviceCharset) {
+  std::string text;
+  std::string again;
+  std::string unused;
+  // Kept as text only when encoding it again gives the very bytes: a code
+  // page may decode two byte sequences to one character.
+  if (DecodeDeviceText(bytes, deviceCharset, &text, &unused) &&
+      EncodeDeviceText(text, deviceCharset, &again, &unused) && again == bytes) {
+    return text;
+  }
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  Json form;
+  form["hex"] = hex;
+  return form;
+}
+
+Json ExportSettings(const model::ParamBlock& block, const std::string& deviceCharset) {
   Json document;
   const model::ModelEntry& entry = model::ModelRow(block.modelIndex);
   document["format"] = kSettingsFormat;
@@ -259,7 +430,7 @@ Json ExportSettings(const model::ParamBlock& block) {
   if (block.capabilities & model::CAP_PING) {
     Json ping;
     for (int j = 0; j < 4; ++j) {
-      ping["host" + std::to_string(j + 1)] = block.pingHost[j];
+      ping["host" + std::to_string(j + 1)] = DeviceTextJson(block.pingHost[j], deviceCharset);
     }
     ping["timeout"] = SecondsNumber(block.pingTimeoutText);
     ping["interval"] = SecondsNumber(block.pingIntervalText);
@@ -271,7 +442,7 @@ Json ExportSettings(const model::ParamBlock& block) {
   if (block.capabilities & model::CAP_NTP) {
     Json ntp;
     for (int k = 0; k < 3; ++k) {
-      ntp["server" + std::to_string(k + 1)] = block.ntpServer[k];
+      ntp["server" + std::to_string(k + 1)] = DeviceTextJson(block.ntpServer[k], deviceCharset);
     }
     document["ntp"] = ntp;
   }
@@ -337,7 +508,7 @@ ApplyResult ApplySettingsDocument(const Json& document, const ApplyOptions& opti
       continue;
     }
     const bool reported = (block->capabilities & capability) != 0;
-    if (!ApplyGroup(group, document[group], reported, otherModel, block, &result)) {
+    if (!ApplyGroup(group, document[group], reported, otherModel, options, block, &result)) {
       return result;
     }
     if (!reported) {

@@ -10,7 +10,14 @@
 //
 // A group is present only when the unit reports it. Seconds are numbers as
 // typed into the window's seconds edits; action is the error-action entry
-// (0 "なし" .. 3); target is the target-DO entry text.
+// (0 "なし" .. 3); target is the target-DO entry text. A value the unit
+// reports that the window's lists do not hold (PINGAC 9, PINGDO 7 on a model
+// with two outputs) is written as the unit's number and imports back as it.
+//
+// Hosts and servers are the unit's bytes decoded from the device code page
+// (device_charset.h). Bytes that do not decode, or do not come back the same
+// when encoded again, are written {"hex": "93648CB9"} instead of a text, and
+// import takes that form back byte for byte.
 #pragma once
 
 #include <string>
@@ -27,22 +34,37 @@ using Json = nlohmann::ordered_json;
 inline constexpr const char* kSettingsFormat = "vantrel-settings";
 inline constexpr int kSettingsVersion = 1;
 
+// Parses a settings file's text. False with *error saying where and why it
+// is not JSON ("parse error at line 3, column 5: ...").
+bool ParseJsonText(const std::string& text, Json* document, std::string* error);
+
 // JSON text; bytes that are not UTF-8 (a unit's texts may hold any) become
 // U+FFFD instead of failing. indent -1: one line.
 std::string DumpJson(const Json& value, int indent = -1);
 
-// The whole document for a block the connect sequence filled.
-Json ExportSettings(const model::ParamBlock& block);
+// The whole document for a block the connect sequence filled; texts decoded
+// from deviceCharset.
+Json ExportSettings(const model::ParamBlock& block, const std::string& deviceCharset);
+
+// A device text as the document holds it: the decoded text, or {"hex": ...}.
+Json DeviceTextJson(const std::string& bytes, const std::string& deviceCharset);
 
 struct ApplyOptions {
   bool wholeFile = true;  // format, version and model must be present and right
   bool force = false;     // accept a file made for another model
+  // The block is the file's own model, not a unit's report: a number the
+  // lists do not hold may still be the unit's own value, so it passes here
+  // and the unit's check decides.
+  bool withoutUnit = false;
+  std::string deviceCharset;  // the code page texts are encoded to
 };
 
 struct ApplyResult {
   bool ok = false;
   std::string error;               // why the document is refused
   std::vector<std::string> notes;  // what is left out (groups the unit does not report)
+  int fieldsPut = 0;               // fields put into the block
+  int fieldsLeftOut = 0;           // fields of groups or rows the unit does not have
 };
 
 // Checks the document (keys, types, values the window's controls can hold)

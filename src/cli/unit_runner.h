@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/cli_link.h"
+#include "cli/device_charset.h"
 #include "cli/settings_document.h"
 
 namespace vantrel::cli {
@@ -15,8 +16,9 @@ struct CommonOptions {
   std::vector<std::string> addresses;  // -a, then the --hosts file's lines
   std::string hostsFile;
   int jobs = 4;
-  bool json = false;   // one JSON line per unit
-  bool quiet = false;  // no progress line, no notes
+  bool json = false;                                  // one JSON line per unit
+  bool quiet = false;                                 // no progress line, no notes
+  std::string deviceCharset = kDefaultDeviceCharset;  // the units' code page for texts
 };
 
 // What one unit's run produced.

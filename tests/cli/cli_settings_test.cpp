@@ -72,7 +72,8 @@ TEST(CliSettings, GroupsTheUnitDoesNotReportAreNeitherShownNorSent) {
   WriteFileBytes(file, R"({"format":"vantrel-settings","version":1,"model":24,
     "ping":{"host1":"10.9.9.9"},"ntp":{"server3":"time.example"}})");
   const CliRun run = RunCli({"-a", address, "import", file});
-  EXPECT_EQ(run.status, 0) << run.err;
+  // Written, but with the ping field left out: a status of its own.
+  EXPECT_EQ(run.status, 7) << run.err;
   EXPECT_NE(run.err.find("ping: the unit does not report this group; not sent"), std::string::npos)
       << run.err;
   // The export's read, then the import's read, write and read back.

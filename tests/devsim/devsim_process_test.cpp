@@ -50,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{{"--chunk-delay", "5", "--trickle", "5"}, "not both"},
                       BadOptionCase{{"--max-connections", "0"}, "--max-connections"},
                       BadOptionCase{{"--idle-timeout", "-1"}, "--idle-timeout"},
-                      BadOptionCase{{"--send-timeout", "1s"}, "--send-timeout"}));
+                      BadOptionCase{{"--send-timeout", "1s"}, "--send-timeout"},
+                      BadOptionCase{{"--setting", "PING1"}, "--setting"},
+                      BadOptionCase{{"--setting", "=x"}, "--setting"},
+                      BadOptionCase{{"--setting", "PING1=\\x9"}, "--setting"},
+                      BadOptionCase{{"--setting", "PING1=a\\qb"}, "--setting"}));
 
 TEST(DevsimProcess, HelpPrintsUsageAndExitsZero) {
   DevsimRunner device;

@@ -185,6 +185,20 @@ TEST(DevsimSettingsWrite, StoresTheValuesOfItsOwnKeysExactlyAsReceived) {
   EXPECT_EQ(ParamPairs(Exchange(address, "GETPARAM\r\n").data), expected);
 }
 
+TEST(DevsimSettingOption, StartsWithTheGivenBytes) {
+  // A later --setting of the same key wins; a key the device does not
+  // report is added after its settings (and reports its group).
+  const char* address = "127.0.18.21";
+  DevsimRunner device;
+  ASSERT_TRUE(device.Start(
+      address, {"--groups", "ntp", "--setting", "NTP1=a\\\\b", "--setting", "NTP2=\\x93\\x64",
+                "--setting", "PINGAC=9", "--setting", "NTP2=x\\x0Dy"}))
+      << device.failure();
+  EXPECT_EQ(Exchange(address, "GETPARAM\r\n").data,
+            "LOGMAX\r\n40\r\nMODEL\r\n24\r\nNEWOLD\r\n1\r\n"
+            "NTP1\r\na\\b\r\nNTP2\r\nx\ry\r\nNTP3\r\n\r\nPINGAC\r\n9\r\nEND\r\n\r\n");
+}
+
 // --- TIME and the clock-set datagram ---
 
 // The TIME value, or -1 when the reply is not "TIME\r\n<digits>\r\nEND\r\n".

@@ -39,6 +39,18 @@ std::vector<KeyValue> DefaultSettings(const DevsimOptions& options) {
     settings.emplace_back("NTP2", "192.168.0.10");
     settings.emplace_back("NTP3", "");
   }
+  for (const auto& [key, value] : options.settings) {
+    bool replaced = false;
+    for (KeyValue& setting : settings) {
+      if (setting.first == key) {
+        setting.second = value;
+        replaced = true;
+      }
+    }
+    if (!replaced) {
+      settings.emplace_back(key, value);
+    }
+  }
   return settings;
 }
 

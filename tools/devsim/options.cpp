@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -70,6 +71,33 @@ bool ParseFault(const std::string& text, FaultMode* out) {
   return false;
 }
 
+// "KEY=VALUE" with \xHH (any byte, two hex digits) and \\ in VALUE, so that
+// a test can give a unit the bytes of a Shift-JIS text or a lone CR.
+bool ParseSetting(const std::string& text, KeyValue* out) {
+  const std::size_t equals = text.find('=');
+  if (equals == 0 || equals == std::string::npos) {
+    return false;
+  }
+  std::string value;
+  for (std::size_t i = equals + 1; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      value += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+      value += '\\';
+      ++i;
+    } else if (i + 3 < text.size() && text[i + 1] == 'x' &&
+               std::isxdigit(static_cast<unsigned char>(text[i + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(text[i + 3]))) {
+      value += static_cast<char>(std::strtol(text.substr(i + 2, 2).c_str(), nullptr, 16));
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  *out = {text.substr(0, equals), value};
+  return true;
+}
+
 std::string BadValue(const std::string& option, const std::string& value, const char* expected) {
   return "invalid value '" + value + "' for " + option + " (expected " + expected + ")";
 }
@@ -98,9 +126,10 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
       option.resize(equals);
     }
     static const std::vector<std::string_view> kValued = {
-        "--address",     "--model",  "--groups",          "--newold",       "--clock",
-        "--log-records", "--fault",  "--fault-on",        "--chunk",        "--chunk-delay",
-        "--trickle",     "--record", "--max-connections", "--idle-timeout", "--send-timeout"};
+        "--address",         "--model",        "--groups",       "--newold",
+        "--clock",           "--log-records",  "--fault",        "--fault-on",
+        "--chunk",           "--chunk-delay",  "--trickle",      "--record",
+        "--max-connections", "--idle-timeout", "--send-timeout", "--setting"};
     bool known = false;
     for (std::string_view name : kValued) {
       known = known || option == name;
@@ -174,6 +203,13 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
         *error = BadValue(option, value, "GETPARAM, TIME, LOGGET, LOGDEL, BZTEST, WRITE or all");
         return false;
       }
+    } else if (option == "--setting") {
+      KeyValue setting;
+      if (!ParseSetting(value, &setting)) {
+        *error = BadValue(option, value, "KEY=VALUE, with \\xHH for a byte and \\\\ for \\");
+        return false;
+      }
+      options.settings.push_back(setting);
     } else if (option == "--record") {
       if (value.empty()) {
         *error = BadValue(option, value, "a file name");
@@ -245,6 +281,11 @@ Device:
                      (default: the current UTC time); it runs in real time
   --log-records N    records in the event log (default 40), computed from
                      their index, so a million of them cost no memory
+  --setting KEY=VALUE  start with this value for KEY instead of the default
+                     (repeatable; a key the device does not report is added
+                     after its settings); \xHH in VALUE is the byte HH and \\
+                     a backslash, e.g. PING3=\x93\x64\x8C\xB9ON\x81\x40 is
+                     "電源ON　" in Shift-JIS, the code page of real units
 
 Faults:
   --fault KIND       none (default), silent (never answer, keep the connection

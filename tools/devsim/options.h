@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "request.h"
 
@@ -34,6 +35,9 @@ struct DevsimOptions {
   int pieceDelayMs = 2;                // pause between the pieces of a reply
   bool ignoreWrites = false;           // answer settings writes but store nothing
   std::string recordPath;              // empty: received requests are not recorded
+  // --setting KEY=VALUE, in order: values the device starts with instead of
+  // its defaults (VALUE with its escapes resolved: any bytes).
+  std::vector<KeyValue> settings;
   // Load limits. Connections beyond maxConnections wait in the listen queue
   // until one ends. A connection whose peer sends nothing for idleTimeoutMs
   // (before its request is whole, or while the device stays silent) is
