@@ -139,6 +139,8 @@ TEST(QtTexts, SaveDialogIsJapaneseAndItsColumnsShowTheirHeaders) {
     EXPECT_GT(header->sectionSize(1),
               cells.horizontalAdvance(QLocale::system().formattedDataSize(3)));
     EXPECT_GT(header->sectionSize(2), cells.horizontalAdvance(QStringLiteral("txt ファイル")));
+    // Every column shows whole, without scrolling across.
+    EXPECT_GE(view->viewport()->width(), header->length());
     dialog.reject();
   });
   EXPECT_FALSE(QtSaveFilePresenter().AskSavePath(&fixture.window(), LogSaveRequest()));
