@@ -7,6 +7,7 @@
 #include <string>
 
 #include "devsim_runner.h"
+#include "hostnet/adapters.h"
 #include "sanitizers.h"
 #include "test_addresses.h"
 
@@ -16,14 +17,19 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(WindowProcess, EndsWithinASecondOfACloseDuringASilentConnect) {
+  hostnet::AdapterList adapters;
+  hostnet::EnumerateAdapters(adapters);
+  if (adapters.count <= 0) {
+    GTEST_SKIP() << "no network adapter on this machine: the window never shows";
+  }
   const std::string address = TestAddress(kCloseDuringSilentConnect);
   vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, {"--fault", "silent"})) << device.failure();
 
-  // The window closes 1.5 s after its start; the device holds the GETPARAM
+  // The window closes 2 s after its start; the device holds the GETPARAM
   // unanswered, so the connect would wait 5 s for the reply.
   std::vector<std::string> launcher = {"env", "QT_QPA_PLATFORM=offscreen",
-                                       "VANTREL_TEST_CLOSE_AFTER_MS=1500",
+                                       "VANTREL_TEST_CLOSE_AFTER_MS=2000",
                                        "LD_PRELOAD=" VANTREL_CLOSE_WINDOW_HELPER};
   if (kUnderSanitizer) {
     // The helper is instrumented too; the program's sanitizer runtime is
@@ -40,9 +46,6 @@ TEST(WindowProcess, EndsWithinASecondOfACloseDuringASilentConnect) {
   const int status = window.Wait(5s);
   const auto ended = std::chrono::steady_clock::now();
   const std::string err = window.Stderr();
-  if (err.find("ネットワークデバイスが見つかりません。") != std::string::npos) {
-    GTEST_SKIP() << "no network adapter on this machine: the window never shows";
-  }
 
   EXPECT_EQ(status, 0) << err;
   EXPECT_LT(ended - closed, 1s)
