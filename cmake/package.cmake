@@ -28,8 +28,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its display plugins (X11, Wayland) at run time: without them the
-# window cannot open.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# window cannot open. Qt's own texts (the save dialog, the message boxes'
+# buttons, the edits' menu) come from its Japanese translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 # Every text of the window is Japanese; without a CJK font it shows boxes. A
 # recommendation, so a machine that only runs the simulator can leave it out.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")

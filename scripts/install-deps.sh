@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev qt6-svg-dev fonts-noto-cjk
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-noto-cjk
   xvfb xauth iproute2 procps
   lintian desktop-file-utils appstream
 )

@@ -11,6 +11,7 @@
 #include "ui/control_ids.h"
 #include "ui/second_alignment.h"
 #include "ui/vantrel_dlg.h"
+#include "ui/window_thread_wait.h"
 
 namespace vantrel::ui {
 
@@ -111,6 +112,7 @@ void ClockPanel::SyncDeviceClock() {
   const DialogEnvironment& environment = window_.Environment();
   std::string payload =
       link::MakeClockSetPayload(WholeSeconds(environment.nowMs()), state_.offsetHours);
+  WindowThreadWait wait(&window_);
   // A failed send leaves only its trace line: the operator is not told.
   if (link::SendClockSetDatagram(*window_.Link(), payload)) {
     link::ReadDeviceClock(*window_.Link(), state_.deviceClock, environment.tickCount);

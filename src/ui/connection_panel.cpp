@@ -9,6 +9,7 @@
 #include "ui/connect_worker_link.h"
 #include "ui/control_ids.h"
 #include "ui/vantrel_dlg.h"
+#include "ui/window_thread_wait.h"
 
 namespace vantrel::ui {
 
@@ -59,10 +60,7 @@ void ConnectionPanel::OnConnectClicked(int) {
 
 void ConnectionPanel::OnConnectButton() {
   if (state_.isConnected) {
-    // Nothing is sent to the device. A log fetch or settings write still
-    // reading from it ends now, as a receive failure; a socket its owner
-    // has closed is never touched.
-    window_.Link()->SocketRecord().EndRecordedConnection();
+    EndRunningExchange();
     state_.isConnected = false;
     ApplyConnectionLayout();
     state_.deviceClock.timeBase = 0;
@@ -77,6 +75,13 @@ void ConnectionPanel::OnConnectButton() {
   // without waiting for the window, which shows nothing before this handler
   // returns.
   window_.EnableControl(id::kConnect, false);
+}
+
+void ConnectionPanel::EndRunningExchange() {
+  // Nothing is sent to the device. A log fetch or settings write still
+  // reading from it ends now, as a receive failure; a socket its owner has
+  // closed is never touched.
+  window_.Link()->SocketRecord().EndRecordedConnection();
 }
 
 void ConnectionPanel::StartConnect() {
@@ -101,6 +106,7 @@ void ConnectionPanel::OnLinkConnected(LinkConnected& message) {
   state_.isConnected = true;
   ApplyConnectionLayout();
   if (state_.block.capabilities & model::CAP_NTP) {
+    WindowThreadWait wait(&window_);
     link::ReadDeviceClock(*window_.Link(), state_.deviceClock, window_.Environment().tickCount);
   }
   emit window_.ConnectFinished(true);

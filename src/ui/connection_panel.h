@@ -25,6 +25,9 @@ class ConnectionPanel : public RoutedPanel<ConnectionPanel> {
 
   // The click on the connect button, and the -a start option.
   void OnConnectButton();
+  // Ends the device connection recorded last if an exchange still reads
+  // from it: the disconnect, and the window's end.
+  void EndRunningExchange();
   // Shows, hides, enables and labels the controls of every panel for the
   // connection state.
   void ApplyConnectionLayout();

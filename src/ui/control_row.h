@@ -31,6 +31,7 @@ enum ControlStyle : unsigned {
   kCentre = 1u << 8,            // label text centred both ways
   kSunken = 1u << 9,            // sunken edge
   kSorted = 1u << 10,           // a list that keeps its entries sorted by text
+  kSignedDigits = 1u << 11,     // an edit that takes typed digits after one leading + or -
 };
 
 // The ID of a control that has none.

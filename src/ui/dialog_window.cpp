@@ -63,6 +63,33 @@ bool IsTypedNonDigit(const QKeyEvent& key) {
   return !IsDigitsOnly(text);
 }
 
+// A sign, then digits; both may be missing.
+bool IsSignedDigits(const QString& text) {
+  const qsizetype digitsFrom =
+      !text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-')) ? 1
+                                                                                                : 0;
+  return IsDigitsOnly(text.sliced(digitsFrom));
+}
+
+// The edit's text as it would be with `typed` typed into it now: over the
+// selection, or at the cursor.
+QString TextAfterTyping(const QLineEdit& edit, const QString& typed) {
+  QString text = edit.text();
+  if (edit.hasSelectedText()) {
+    return text.replace(edit.selectionStart(), edit.selectedText().size(), typed);
+  }
+  return text.insert(edit.cursorPosition(), typed);
+}
+
+// Whether a signed-digits edit refuses what is typed into it.
+bool RefusesSignedTyping(QObject* watched, const QString& typed) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit == nullptr || typed.isEmpty() || !typed.at(0).isPrint()) {
+    return false;  // control characters pass, as in a digits-only edit
+  }
+  return !IsSignedDigits(TextAfterTyping(*edit, typed));
+}
+
 // A radio group is one tab stop, at its checked button, whoever checked it
 // (the operator or the program). A group without a tab stop stays without.
 void MoveGroupTabStopTo(QAbstractButton& checked) {
@@ -640,12 +667,20 @@ bool CDialogWindow::eventFilter(QObject* watched, QEvent* event) {
       if (control != nullptr && (control->row.style & kDigitsOnly) && IsTypedNonDigit(*key)) {
         return true;
       }
+      if (control != nullptr && (control->row.style & kSignedDigits) &&
+          RefusesSignedTyping(watched, key->text())) {
+        return true;
+      }
       break;
     }
     case QEvent::InputMethod: {
       const CreatedControl* control = FindCreated(watched);
       if (control != nullptr && (control->row.style & kDigitsOnly) &&
           !IsDigitsOnly(static_cast<QInputMethodEvent*>(event)->commitString())) {
+        return true;
+      }
+      if (control != nullptr && (control->row.style & kSignedDigits) &&
+          RefusesSignedTyping(watched, static_cast<QInputMethodEvent*>(event)->commitString())) {
         return true;
       }
       break;

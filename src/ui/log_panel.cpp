@@ -12,8 +12,10 @@
 #include "model/units.h"
 #include "platform/file_commit.h"
 #include "ui/control_ids.h"
+#include "ui/save_failure_text.h"
 #include "ui/save_file_dialog.h"
 #include "ui/vantrel_dlg.h"
+#include "ui/window_thread_wait.h"
 
 namespace vantrel::ui {
 
@@ -31,7 +33,7 @@ constexpr LayoutEntry kLogEntries[] = {
 constexpr char kLogFilterText[] = "テキストファイル (*.txt)|*.txt|すべてのファイル (*.*)|*.*||";
 
 std::string SystemReason(int error) {
-  return error != 0 ? std::generic_category().message(error) : "unknown error";
+  return SaveFailureReason(error);
 }
 
 }  // namespace
@@ -122,7 +124,12 @@ void LogPanel::OnDeleteClicked(int) {
       MessageAnswer::kYes) {
     return;
   }
-  if (!link::DeleteDeviceLog(*window_.Link())) {
+  bool deleted;
+  {
+    WindowThreadWait wait(&window_);
+    deleted = link::DeleteDeviceLog(*window_.Link());
+  }
+  if (!deleted) {
     // The failure display follows; the records are still on the device, so
     // the count stays.
     return;
@@ -192,8 +199,9 @@ bool LogPanel::WriteLogFile(const std::string& path, std::string* reason) {
   // only once every byte is on the disk: a save that fails leaves an
   // existing file as it was, and no part of a file behind.
   QSaveFile file(QString::fromStdString(path));
+  errno = 0;
   if (!file.open(QIODevice::WriteOnly)) {
-    *reason = file.errorString().toStdString();
+    *reason = errno != 0 ? SystemReason(errno) : file.errorString().toStdString();
     return false;
   }
   // WriteLogLines writes to a C stream: one of its own on the new file,
@@ -216,8 +224,9 @@ bool LogPanel::WriteLogFile(const std::string& path, std::string* reason) {
     *reason = SystemReason(written ? errno : writeError);
     return false;
   }
+  errno = 0;
   if (!file.commit()) {
-    *reason = file.errorString().toStdString();
+    *reason = errno != 0 ? SystemReason(errno) : file.errorString().toStdString();
     return false;
   }
   return true;

@@ -14,7 +14,7 @@ const ControlRow kMainWindowControls[] = {
     {1030, kPushButton, "接続", 130, 38, 50, 14, kTabStop},
     {1087, kGroupBox, "時間の設定", 5, 60, 200, 100, kNoStyle},
     {1088, kLabel, "タイムゾーンのオフセット (UTC±時間) :", 10, 77, 107, 8, kNoStyle},
-    {1043, kEdit, "", 165, 75, 25, 14, kTabStop | kDigitsOnly},
+    {1043, kEdit, "", 165, 75, 25, 14, kTabStop | kSignedDigits},
     {1089, kLabel, "PC時計時刻 :", 10, 97, 55, 15, kCentreVertically},
     {1042, kDisplay, "", 75, 97, 115, 15, kCentre | kSunken},
     {1044, kPushButton, "PC時刻に同期", 10, 117, 180, 14, kTabStop},

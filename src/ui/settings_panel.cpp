@@ -12,6 +12,7 @@
 #include "model/units.h"
 #include "ui/control_ids.h"
 #include "ui/vantrel_dlg.h"
+#include "ui/window_thread_wait.h"
 
 namespace vantrel::ui {
 
@@ -248,6 +249,7 @@ void SettingsPanel::TestBuzzer() {
   // Blocks the window until the exchange ends, for one receive time-out at
   // most once the request is written; a failure arrives as
   // WM_EXCHANGE_FAILED. No reply is wanted and success says nothing.
+  WindowThreadWait wait(&window_);
   link::ExchangeCommand(*window_.Link(), 0, kBuzzerTestRequest, nullptr,
                         link::ReplyTimeLimit::kWholeReply);
 }

@@ -1,14 +1,23 @@
 #include "ui/vantrel_app.h"
 
 #include <QApplication>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "platform/socket.h"
 #include "ui/dialog_fonts.h"
+#include "ui/qt_translations.h"
 #include "ui/vantrel_dlg.h"
 
 namespace vantrel::ui {
+
+namespace {
+
+// Long enough for the exchanges that the close ended to finish.
+constexpr std::chrono::milliseconds kCloseWait{200};
+
+}  // namespace
 
 int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   // The command line belongs to the start options, which ignore every
@@ -33,11 +42,16 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   QCoreApplication::setOrganizationName(
       QStringLiteral("アプリケーション ウィザードで生成されたローカル アプリケーション"));
   QApplication::setFont(DialogFont());  // message boxes show Japanese texts too
+  InstallJapaneseQtTexts();
 
   DialogEnvironment environment;
   environment.arguments = std::move(arguments);
   environment.messages = hooks.messages;
   environment.enumerateAdapters = hooks.enumerateAdapters;
+  // The program ends when its window closes. A worker that the close could
+  // not end (a connect still waiting for a silent device) is let go: it
+  // holds none of the window, and the process ends without it.
+  environment.workerExitWait = kCloseWait;
   CVantrelDlg window(std::move(environment));
   if (hooks.windowCreated) {
     hooks.windowCreated(window);

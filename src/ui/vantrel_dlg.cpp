@@ -73,11 +73,12 @@ CVantrelDlg::CVantrelDlg(DialogEnvironment environment)
 
 CVantrelDlg::~CVantrelDlg() {
   // From here on the workers' messages are dropped. An exchange still
-  // reading from the device ends now (as a receive failure nobody sees);
-  // the rest end within their own time-outs.
+  // reading from the device ends now, as the disconnect ends it (a receive
+  // failure nobody sees); the rest end within their own time-outs, or are
+  // let go after the wait.
   Mailbox()->ClearTarget();
-  link_->SocketRecord().EndRecordedConnection();
-  workers_.WaitForAll(WorkerThreads::kExitWait);
+  connection_.EndRunningExchange();
+  workers_.WaitForAll(environment_.workerExitWait);
 }
 
 bool CVantrelDlg::OnInitDialog() {

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QIcon>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ struct DialogEnvironment {
   std::function<std::int64_t()> nowMs;
   platform::TickSource tickCount;      // default: the platform's tick counter
   std::vector<std::string> arguments;  // the command line after the program's path
+  // How long the window's end waits for its workers before it lets them go.
+  std::chrono::milliseconds workerExitWait = WorkerThreads::kExitWait;
 };
 
 class CVantrelDlg : public CDialogWindow {

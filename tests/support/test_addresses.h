@@ -56,6 +56,7 @@ enum TestAddressSlot : int {
   kTracePane = 137,
   kTargetListModel24 = 138,
   kTargetListNoOutputs = 139,
+  kCloseDuringSilentConnect = 140,
 
   // The settings panel: 127.0.1.x.
   kSettingsSecondsFields = 1 * 256 + 1,
@@ -70,6 +71,7 @@ enum TestAddressSlot : int {
   kSettingsDeviceGone = 1 * 256 + 10,
   kSettingsOverlappingWrites = 1 * 256 + 11,
   kSettingsBuzzerTest = 1 * 256 + 12,
+  kSettingsBuzzerTestQueuedClick = 1 * 256 + 13,
 
   // The clock panel: 127.0.2.x; the table cases take one each from their first.
   kClockTyped = 2 * 256 + 1,
@@ -78,6 +80,7 @@ enum TestAddressSlot : int {
   kClockSyncReadFails = 2 * 256 + 4,
   kClockOffsetMoves = 2 * 256 + 5,
   kClockDisconnect = 2 * 256 + 6,
+  kClockTypedSign = 2 * 256 + 7,
   kClockElapsedFirst = 2 * 256 + 10,  // to 19
   kClockOffsetFirst = 2 * 256 + 20,   // to 29
 

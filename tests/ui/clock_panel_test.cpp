@@ -231,6 +231,25 @@ TEST(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
   EXPECT_EQ(fixture.Text(id::kOffset), "+3");
 }
 
+TEST(ClockPanel, TypedMinusFiveIsTakenAndShownAsMinusFiveWhenTheEditIsLeft) {
+  ScopedTimeZone zone("UTC");
+  vantrel::testing::ScriptedPeer peer(TestAddress(kClockTypedSign), DeviceAtTime100());
+  Clocks clocks;
+  WindowUnderTest fixture(clocks.Setup());
+  ASSERT_TRUE(fixture.Init());
+  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTypedSign)));
+  auto* edit = fixture.Get<QLineEdit>(id::kOffset);
+  Activate(fixture);
+  edit->setFocus(Qt::TabFocusReason);
+  edit->selectAll();
+  QTest::keyClicks(edit, "-5");
+  EXPECT_EQ(fixture.Text(id::kOffset), "-5");
+  EXPECT_EQ(fixture.window().OffsetHours(), 0);  // not read while typing
+  QTest::keyClick(edit, Qt::Key_Tab);
+  EXPECT_EQ(fixture.window().OffsetHours(), -5);
+  EXPECT_EQ(fixture.Text(id::kOffset), "-5");
+}
+
 TEST(ClockPanel, OffsetMovesTheDeviceClockAtTheNextTickButNotThePcClock) {
   ScopedTimeZone zone("UTC");
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockOffsetMoves), DeviceAtTime100());

@@ -337,12 +337,13 @@ TEST(LogPanel, SaveToAFolderThatCannotTakeTheFileSaysWhy) {
     const char* reason;
   };
   std::vector<Target> targets = {
-      {PathIn(folder, "missing/log.txt"), "No such file or directory"},
-      {PathIn(folder, "plain-file/log.txt"), "Not a directory"},
+      {PathIn(folder, "missing/log.txt"), "保存先のフォルダーが見つかりません。"},
+      {PathIn(folder, "plain-file/log.txt"),
+       "保存先のパスにフォルダーではないものが含まれています。"},
   };
   // The superuser may write into any folder.
   if (::geteuid() != 0) {
-    targets.push_back({readOnly + "/log.txt", "Permission denied"});
+    targets.push_back({readOnly + "/log.txt", "アクセスが拒否されました。"});
   }
   for (const Target& target : targets) {
     SCOPED_TRACE(target.path);
@@ -351,9 +352,7 @@ TEST(LogPanel, SaveToAFolderThatCannotTakeTheFileSaysWhy) {
     ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 1));
     const std::vector<std::string> boxes = log.Boxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind(std::string(kSaveFailed) + "\r\n" + target.path + "\r\n", 0), 0u)
-        << boxes[0];
-    EXPECT_NE(boxes[0].find(target.reason), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes[0], std::string(kSaveFailed) + "\r\n" + target.path + "\r\n" + target.reason);
     EXPECT_FALSE(FileBytes(target.path));
   }
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"plain-file", "read-only"}));
@@ -403,7 +402,7 @@ TEST(LogPanel, SaveThatFailsPartWayKeepsTheOldFile) {
   }
   const std::vector<std::string> boxes = log.Boxes();
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0], std::string(kSaveFailed) + "\r\n" + path + "\r\nFile too large");
+  EXPECT_EQ(boxes[0], std::string(kSaveFailed) + "\r\n" + path + "\r\nファイルが大きすぎます。");
   EXPECT_EQ(FileBytes(path), old);
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"log.txt"});
 }

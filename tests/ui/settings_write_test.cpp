@@ -3,7 +3,10 @@
 // from its own record and compared with the bytes written out here.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <ostream>
 #include <string>
@@ -285,6 +288,42 @@ TEST(BuzzerTest, OkSendsTheOneSecondSoundOnTheWindowsThreadAndCancelSendsNothing
             (std::vector<std::string>{kBuzzerQuestion, kBuzzerQuestion}));
   EXPECT_FALSE(f.fixture().Visible(id::kBusyBar));
   EXPECT_EQ(f.Received(), expected);
+}
+
+// A click that reaches the window while its thread runs the buzzer test
+// (queued behind the exchange) is dropped: one question, one BZTEST.
+TEST(SettingsWrite, AClickQueuedDuringTheBuzzerTestDoesNothing) {
+  WriteFixture f(kSettingsBuzzerTestQueuedClick);
+  ASSERT_TRUE(f.ready());
+  CVantrelDlg& window = f.window();
+  std::vector<std::string> expected = f.Received();
+  auto* button = f.fixture().Get<QPushButton>(id::kBuzzerTest);
+  const QPointF centre = QRectF(button->rect()).center();
+  const QPointF global = button->mapToGlobal(centre);
+  f.fixture().messages().answer = MessageAnswer::kOk;
+  bool clickedAgain = false;
+  f.fixture().messages().whileShown = [&] {
+    if (clickedAgain) {
+      return;
+    }
+    clickedAgain = true;
+    // The operator clicks again while the box closes and the exchange runs.
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier));
+  };
+  ClickControl(window, id::kBuzzerTest);
+  QTest::qWait(200);
+  expected.push_back("BZTEST\r\n1000\r\nEND\r\n");
+  EXPECT_EQ(f.Received(), expected);
+  EXPECT_EQ(f.fixture().messages().Texts(), std::vector<std::string>{kBuzzerQuestion});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor has gone
+  // The button itself still works.
+  ClickControl(window, id::kBuzzerTest);
+  EXPECT_EQ(f.fixture().messages().shown.size(), 2u);
 }
 
 }  // namespace

@@ -458,18 +458,52 @@ TEST(MainWindowKeys, CloseBoxClosesTheWindow) {
 TEST(MainWindowKeys, DigitsOnlyEditsRefuseOtherTypedCharacters) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  auto* offset = fixture.Get<QLineEdit>(id::kOffset);
-  offset->clear();
-  QTest::keyClicks(offset, "x-1a2 +");
-  EXPECT_EQ(offset->text(), QStringLiteral("12"));
-  QTest::keyClick(offset, Qt::Key_Backspace);
-  EXPECT_EQ(offset->text(), QStringLiteral("1"));
+  auto* count = fixture.Get<QLineEdit>(id::kPingErrorCount);
+  count->clear();
+  QTest::keyClicks(count, "x-1a2 +");
+  EXPECT_EQ(count->text(), QStringLiteral("12"));
+  QTest::keyClick(count, Qt::Key_Backspace);
+  EXPECT_EQ(count->text(), QStringLiteral("1"));
   // The program may set any text.
-  fixture.window().SetControlText(id::kOffset, "+9");
-  EXPECT_EQ(offset->text(), QStringLiteral("+9"));
+  fixture.window().SetControlText(id::kPingErrorCount, "+9");
+  EXPECT_EQ(count->text(), QStringLiteral("+9"));
   // An edit without the rule takes everything.
   fixture.TypeAddress("dev-1.example");
   EXPECT_EQ(fixture.Text(id::kAddress), "dev-1.example");
+}
+
+struct SignedTyping {
+  const char* before;  // the edit's text, all selected when `selectAll`
+  bool selectAll;
+  const char* typed;
+  const char* after;
+};
+
+// The offset edit takes one leading sign, typed, and digits after it.
+TEST(MainWindowKeys, OffsetEditTakesALeadingSignThenDigits) {
+  // A sign typed after the cursor moved past "+9" is no leading sign.
+  const SignedTyping cases[] = {
+      {"", false, "-5", "-5"},  {"", false, "+12", "+12"}, {"", false, "x-1a2 +", "-12"},
+      {"", false, "--5", "-5"}, {"", false, "+-3", "+3"},  {"", false, "5-", "5"},
+      {"", false, "1+2", "12"}, {"+9", false, "-", "+9"},  {"+9", true, "-", "-"},
+  };
+  WindowUnderTest fixture;
+  ASSERT_TRUE(fixture.Init());
+  auto* offset = fixture.Get<QLineEdit>(id::kOffset);
+  for (const SignedTyping& c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " + " + c.typed);
+    offset->setText(QString::fromUtf8(c.before));
+    if (c.selectAll) {
+      offset->selectAll();
+    }
+    QTest::keyClicks(offset, c.typed);
+    EXPECT_EQ(offset->text().toStdString(), c.after);
+  }
+  // A sign typed in front of one already there makes no second sign.
+  offset->setText(QStringLiteral("+9"));
+  offset->setCursorPosition(0);
+  QTest::keyClicks(offset, "-");
+  EXPECT_EQ(offset->text(), QStringLiteral("+9"));
 }
 
 }  // namespace
