@@ -39,6 +39,11 @@ bool UnitDeadline::Passed() const {
   return passed_;
 }
 
+bool UnitDeadline::Interrupted() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return interrupted_;
+}
+
 long long UnitDeadline::AllowedSeconds() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return std::chrono::duration_cast<std::chrono::seconds>(deadline_ - start_).count();
@@ -71,10 +76,10 @@ void UnitDeadline::Watch() {
       }
       passed_ = true;
     }
-    // The link's socket record ends its connection once its owner reads
-    // from it; a socket still connecting is tried again shortly.
-    if (socket_ != nullptr) {
-      socket_->EndRecordedConnection();
+    // Again and again: a socket still connecting is not ended by a
+    // shutdown, and the next operation's socket is a new one.
+    if (socket_ != nullptr && socket_->ShutDownHeldSocket()) {
+      interrupted_ = true;
     }
     wake_.wait_for(lock, kRetry, [&] { return done_; });
   }

@@ -1,8 +1,8 @@
 // The deadline of one unit's command. A unit that trickles its replies, each
 // byte inside the receive time-out, would otherwise hold a batch for as long
-// as it likes: once the deadline passes, the connection of the link in use is
-// ended (its exchange fails as a receive failure) and no further exchange
-// starts.
+// as it likes: once the deadline passes, the socket of the link in use is
+// shut down (its reads end at once), the operation counts as failed, and no
+// further operation starts.
 #pragma once
 
 #include <chrono>
@@ -26,6 +26,9 @@ class UnitDeadline {
   // Moves the deadline on (the log fetch, once it knows its size).
   void Extend(std::chrono::milliseconds more);
   bool Passed() const;
+  // Whether a socket was shut down for the deadline: whatever the
+  // operation then read is not to be trusted.
+  bool Interrupted() const;
   // The whole time allowed, extensions included, in whole seconds.
   long long AllowedSeconds() const;
 
@@ -45,6 +48,7 @@ class UnitDeadline {
   std::chrono::steady_clock::time_point deadline_;
   link::CurrentSocket* socket_ = nullptr;
   bool passed_ = false;
+  bool interrupted_ = false;
   bool done_ = false;
   UnitDeadline* outer_ = nullptr;  // the thread's watch before this one
   std::thread watcher_;

@@ -24,6 +24,19 @@ MaybeFailure DeadlinePassed() {
   return std::nullopt;
 }
 
+// The link's outcome; an operation whose socket the deadline shut down
+// failed whatever it read, as a receive time-out.
+MaybeFailure Outcome(const CliLink& context) {
+  if (context.Failure()) {
+    return context.Failure();
+  }
+  const UnitDeadline* deadline = UnitDeadline::Current();
+  if (deadline != nullptr && deadline->Interrupted()) {
+    return LinkFailure{LinkFailure::Kind::kExchange, link::kFailCommunication, kTimedOut};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void EndLineWatch::Take(std::string_view piece) {
@@ -51,7 +64,7 @@ MaybeFailure ReadUnitSettings(const std::string& address, model::ParamBlock* blo
   *block = model::ParamBlock{};
   link::NewOldState newOldState = -1;
   link::ConnectWorker(context, model::MakeParamApplier(*block, newOldState), newOldState);
-  return context.Failure();
+  return Outcome(context);
 }
 
 MaybeFailure WriteUnitSettings(const std::string& address, const std::string& message) {
@@ -60,7 +73,7 @@ MaybeFailure WriteUnitSettings(const std::string& address, const std::string& me
   }
   CliLink context(address);
   link::SettingsWriteWorker(context, message);
-  return context.Failure();
+  return Outcome(context);
 }
 
 MaybeFailure ReadUnitClock(const std::string& address, link::DeviceClock* clock) {
@@ -69,7 +82,7 @@ MaybeFailure ReadUnitClock(const std::string& address, link::DeviceClock* clock)
   }
   CliLink context(address);
   link::ReadDeviceClock(context, *clock);
-  return context.Failure();
+  return Outcome(context);
 }
 
 bool SendUnitClockSet(const std::string& address, const std::string& payload, std::string* trace) {
@@ -100,11 +113,11 @@ MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::
   if (link::ExchangeCommand(context, 0, link::MakeLogGetRequest(offset, count), &log->text,
                             link::ReplyTimeLimit::kEachReceive, observe, &endLinesFrom) != 0) {
     log->text.clear();
-    return context.Failure();
+    return Outcome(context);
   }
   link::CutLogText(log->text, endLinesFrom);
   log->endLineSeen = watch.EndLineSeen();
-  return std::nullopt;
+  return Outcome(context);
 }
 
 MaybeFailure DeleteUnitLog(const std::string& address) {
@@ -113,7 +126,7 @@ MaybeFailure DeleteUnitLog(const std::string& address) {
   }
   CliLink context(address);
   link::DeleteDeviceLog(context);
-  return context.Failure();
+  return Outcome(context);
 }
 
 MaybeFailure BuzzUnit(const std::string& address) {
@@ -124,7 +137,7 @@ MaybeFailure BuzzUnit(const std::string& address) {
   // As in the window: the whole reply within one receive time-out, so a
   // trickling unit cannot hold a script up.
   link::ExchangeCommand(context, 0, kBuzzerTestRequest, nullptr, link::ReplyTimeLimit::kWholeReply);
-  return context.Failure();
+  return Outcome(context);
 }
 
 }  // namespace vantrel::cli
