@@ -262,6 +262,36 @@ TEST(CliOutput, FullDeviceFailsStaysADeviceAndNothingIsDeleted) {
   EXPECT_FALSE(Contains(device.ReceivedTcp(), kLogDelete));
 }
 
+TEST(CliOutput, ProgressLineOnATerminalOnly) {
+  if (!std::filesystem::exists("/usr/bin/script")) {
+    GTEST_SKIP() << "no /usr/bin/script to give the program a terminal";
+  }
+  const std::string address = "127.0.13.212";
+  DevsimRunner device;
+  // 3000 records in pieces of 64 bytes, 5 ms apart: a fetch of some seconds.
+  ASSERT_TRUE(device.Start(address, {"--log-records", "3000", "--chunk", "64", "--chunk-delay", "5",
+                                     "--fault-on", "LOGGET"}))
+      << device.failure();
+  const std::string folder = MakeTempFolder("progress");
+  const std::string fetch =
+      std::string(VANTREL_CLI_PATH) + " -a " + address + " log fetch -o " + folder + "/log.txt";
+  // On a terminal: the line, redrawn in place, then taken away.
+  DevsimRunner terminal("/usr/bin/script");
+  ASSERT_EQ(terminal.RunToExit({"-qec", fetch, "/dev/null"}, std::chrono::seconds(60)), 0)
+      << terminal.Stdout();
+  const std::string shown = terminal.Stdout();
+  EXPECT_NE(shown.find(" / 3000 records\x1b[K\r"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\rlog fetch: "), std::string::npos) << shown;
+  // On a pipe, or with --quiet on a terminal: none.
+  const CliRun piped = RunCli({"-a", address, "log", "fetch", "-o", folder + "/log.txt"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err, address + ": saved the log (3000 records) to " + folder + "/log.txt\n");
+  DevsimRunner quiet("/usr/bin/script");
+  ASSERT_EQ(quiet.RunToExit({"-qec", fetch + " --quiet", "/dev/null"}, std::chrono::seconds(60)),
+            0);
+  EXPECT_EQ(quiet.Stdout().find("records"), std::string::npos) << quiet.Stdout();
+}
+
 #endif
 
 }  // namespace
