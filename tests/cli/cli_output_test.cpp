@@ -31,12 +31,6 @@ constexpr const char* kThreeRecords =
     "2024/04/01 00:01:00 DO2 OFF\r\n"
     "2024/04/01 00:02:00 PING1 NG\r\n";
 
-constexpr const char* kLogDelete = "LOGDEL\r\nEND\r\n";
-
-bool Contains(const std::vector<std::string>& requests, const std::string& request) {
-  return std::find(requests.begin(), requests.end(), request) != requests.end();
-}
-
 TEST(CliOutput, ReplyCutShortIsSavedButNeverDeleted) {
   const std::string address = "127.0.13.200";
   DevsimRunner device;
@@ -178,6 +172,12 @@ TEST(CliOutput, PosixTargets) {
 }
 
 #else
+
+constexpr const char* kLogDelete = "LOGDEL\r\nEND\r\n";
+
+bool Contains(const std::vector<std::string>& requests, const std::string& request) {
+  return std::find(requests.begin(), requests.end(), request) != requests.end();
+}
 
 // vantrel-cli with its standard output on /dev/full.
 CliRun RunCliToFullDevice(const std::vector<std::string>& args) {
