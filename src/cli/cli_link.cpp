@@ -4,6 +4,19 @@
 
 namespace vantrel::cli {
 
+CliLink::CliLink(std::string address)
+    : address_(std::move(address)), deadline_(UnitDeadline::Current()) {
+  if (deadline_ != nullptr) {
+    deadline_->Attach(&socket_);
+  }
+}
+
+CliLink::~CliLink() {
+  if (deadline_ != nullptr) {
+    deadline_->Detach(&socket_);
+  }
+}
+
 void CliLink::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
   PostMessageWithText(message, wParam, lParam, {});
 }

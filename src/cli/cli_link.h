@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/unit_deadline.h"
 #include "link/link_context.h"
 
 namespace vantrel::cli {
@@ -25,7 +26,11 @@ struct LinkFailure {
 
 class CliLink : public link::LinkContext {
  public:
-  explicit CliLink(std::string address) : address_(std::move(address)) {}
+  // Watched by the calling thread's UnitDeadline, when there is one.
+  explicit CliLink(std::string address);
+  ~CliLink() override;
+  CliLink(const CliLink&) = delete;
+  CliLink& operator=(const CliLink&) = delete;
 
   void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
   void PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
@@ -52,6 +57,7 @@ class CliLink : public link::LinkContext {
   std::optional<LinkFailure> failure_;
   bool connected_ = false;
   std::string logText_;
+  UnitDeadline* deadline_ = nullptr;
 };
 
 }  // namespace vantrel::cli

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -14,6 +15,10 @@
 namespace vantrel::cli {
 
 namespace {
+
+// A clock read back within this many seconds of the PC's counts as set (the
+// datagram, the read and the whole seconds of both clocks take some).
+constexpr std::int64_t kSyncedWithin = 2;
 
 // Seconds from 2000-01-01 00:00:00 to a civil date and time.
 std::int64_t CivilSecondsSince2000(const std::tm& civil) {
@@ -28,18 +33,18 @@ std::int64_t CivilSecondsSince2000(const std::tm& civil) {
 // Reads the clock and fills the result with both clocks and their
 // difference (the device clock as shown with the offset, minus the PC's
 // local time, in whole seconds).
-bool CompareClocks(const std::string& address, int offsetHours, UnitResult* result,
-                   const char* label) {
+std::optional<std::int64_t> CompareClocks(const std::string& address, int offsetHours,
+                                          UnitResult* result, const char* label) {
   link::DeviceClock clock;
   if (MaybeFailure failure = ReadUnitClock(address, &clock)) {
     ReportFailure(*failure, result);
-    return false;
+    return std::nullopt;
   }
   const std::int64_t now = std::time(nullptr);
   std::tm local = {};
   if (!platform::ToLocalTime(now, &local)) {
     ReportProblem(kExitLocalFile, "the PC's local time cannot be read", result);
-    return false;
+    return std::nullopt;
   }
   char pcText[128] = "";
   std::strftime(pcText, sizeof pcText, "%Y/%m/%d %H:%M:%S", &local);
@@ -53,7 +58,7 @@ bool CompareClocks(const std::string& address, int offsetHours, UnitResult* resu
   result->json["pcTime"] = pcText;
   result->json["offsetHours"] = offsetHours;
   result->json["differenceSeconds"] = difference;
-  return true;
+  return difference;
 }
 
 }  // namespace
@@ -85,7 +90,16 @@ int RunClockSync(const CommonOptions& options, std::optional<int> offsetHours) {
       return result;
     }
     result.json["sent"] = payload;
-    CompareClocks(address, offset, &result, "remaining difference");
+    const std::optional<std::int64_t> remaining =
+        CompareClocks(address, offset, &result, "remaining difference");
+    // The datagram has no reply: the read-back is the one sign the unit
+    // took it.
+    if (remaining && (*remaining > kSyncedWithin || *remaining < -kSyncedWithin)) {
+      ReportProblem(kExitReadBackDiffers,
+                    "the unit's clock still differs by " + std::to_string(*remaining) +
+                        " s: it did not take the clock-set datagram",
+                    &result);
+    }
     return result;
   });
 }

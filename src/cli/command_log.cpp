@@ -1,13 +1,21 @@
 // log count, log fetch and log delete.
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/file_output.h"
+#include "cli/status_line.h"
 #include "cli/unit_operations.h"
+#include "link/log_transfer.h"
+#include "platform/durable_file.h"
 #include "platform/local_time.h"
+#include "platform/standard_streams.h"
 
 namespace vantrel::cli {
 
@@ -25,6 +33,15 @@ const char* Extension(LogFormat format) {
   return "txt";
 }
 
+// The time a log fetch adds to the deadline: the --timeout again for every
+// kRecordsPerTimeout records asked for (a LAN unit sends far more in that
+// time).
+constexpr long long kRecordsPerTimeout = 10000;
+std::chrono::milliseconds LogFetchAllowance(int timeoutSeconds, int records) {
+  return std::chrono::milliseconds(std::int64_t{timeoutSeconds} * 1000 * records /
+                                   kRecordsPerTimeout);
+}
+
 // The unit's log count from the connect sequence; nullopt after a failure
 // (reported) or when the unit reports no log.
 std::optional<int> ReadLogCount(const std::string& address, UnitResult* result) {
@@ -38,6 +55,44 @@ std::optional<int> ReadLogCount(const std::string& address, UnitResult* result) 
   }
   return block.logCount;
 }
+
+// The progress line of the fetches running: records received / asked, over
+// every unit, redrawn at most every kRedraw and first after kFirstDraw (a
+// short fetch shows none).
+class FetchProgress {
+ public:
+  explicit FetchProgress(bool shown) : shown_(shown) {}
+
+  void Ask(std::int64_t records) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    asked_ += records;
+  }
+
+  void Received(std::int64_t records) {
+    if (!shown_ || records == 0) {
+      return;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    received_ += records;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ < kFirstDraw || now - drawn_ < kRedraw) {
+      return;
+    }
+    drawn_ = now;
+    ShowStatusLine("log fetch: " + std::to_string(received_) + " / " + std::to_string(asked_) +
+                   " records");
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds kFirstDraw{500};
+  static constexpr std::chrono::milliseconds kRedraw{200};
+  const bool shown_;
+  std::mutex mutex_;
+  std::int64_t asked_ = 0;
+  std::int64_t received_ = 0;
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point drawn_{};
+};
 
 }  // namespace
 
@@ -55,6 +110,7 @@ int RunLogCount(const CommonOptions& options) {
 int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
   const int offset = fetch.offsetHours.value_or(platform::StandardOffsetHours());
   const bool several = options.addresses.size() > 1;
+  FetchProgress progress(!options.quiet && platform::StandardErrorIsTerminal());
   return RunOnUnits(options, [&](const std::string& address) {
     UnitResult result;
     const std::optional<int> count = ReadLogCount(address, &result);
@@ -66,46 +122,66 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
       result.err += "取得するログがありません。 (the unit's log is empty)\n";
       return result;
     }
-    std::string logText;
-    if (MaybeFailure failure = FetchUnitLog(address, 0, *count, &logText)) {
+    // A large log takes its time: the deadline grows with the records asked.
+    if (UnitDeadline* deadline = UnitDeadline::Current()) {
+      deadline->Extend(LogFetchAllowance(options.timeoutSeconds, *count));
+    }
+    progress.Ask(*count);
+    link::LogFetchProgress received;
+    std::int64_t counted = 0;
+    FetchedLog log;
+    const MaybeFailure failed = FetchUnitLog(address, 0, *count, &log, [&](std::string_view piece) {
+      received.Take(piece);
+      progress.Received(received.RecordsReceived() - counted);
+      counted = received.RecordsReceived();
+    });
+    if (MaybeFailure failure = failed) {
       ReportFailure(*failure, &result);
       return result;
     }
-    // The fetch hands over its text already cut at the END line.
-    if (logText.empty()) {
+    if (log.text.empty()) {
       result.err += "保存するログデータがありません。 (the reply holds no records)\n";
       return result;
     }
+    // Only a reply that ended with its END line and holds every record asked
+    // for is the unit's whole log; anything else is saved but never deleted.
+    const std::size_t records = CountLogRecords(log.text);
+    const bool whole = log.endLineSeen && records == static_cast<std::size_t>(*count);
+    result.json["records"] = records;
+    std::string incomplete;
+    if (!whole) {
+      incomplete = "the log is incomplete: " + std::to_string(records) + " of " +
+                   std::to_string(*count) + " records" +
+                   (log.endLineSeen ? "" : ", the reply ended before its END line");
+    }
     if (IsStandardOutput(fetch.output) && !several) {
       // Standard output cannot be synced; --delete-after is refused earlier.
-      std::FILE* out = std::tmpfile();
-      bool ok = out != nullptr && WriteLogFile(logText, offset, fetch.format, out) &&
-                std::fseek(out, 0, SEEK_SET) == 0;
-      int c = 0;
-      while (ok && (c = std::fgetc(out)) != EOF) {
-        result.out += static_cast<char>(c);
-      }
-      if (out != nullptr) {
-        std::fclose(out);
-      }
-      if (!ok) {
+      if (!WriteLogFile(log.text, offset, fetch.format, &result.out)) {
         result.out.clear();
         ReportProblem(kExitLocalFile, "cannot format the log", &result);
+      } else if (!whole) {
+        ReportProblem(kExitIncompleteLog, incomplete, &result);
       }
       return result;
     }
     const std::string path =
         several ? UnitFilePath(fetch.output, address, Extension(fetch.format)) : fetch.output;
-    std::string error;
-    if (!WriteFileDurably(
-            path,
-            [&](std::FILE* file) { return WriteLogFile(logText, offset, fetch.format, file); },
-            &error)) {
+    const platform::FileWriteResult written = platform::WriteFileDurably(
+        path, [&](std::FILE* file) { return WriteLogFile(log.text, offset, fetch.format, file); });
+    if (!written.ok()) {
       ReportProblem(kExitLocalFile,
-                    error + (fetch.deleteAfter ? "; the unit's log was not deleted" : ""), &result);
+                    written.text + (fetch.deleteAfter ? "; the unit's log was not deleted" : ""),
+                    &result);
       return result;
     }
     result.json["file"] = path;
+    if (!whole) {
+      ReportProblem(kExitIncompleteLog,
+                    incomplete + "; saved what arrived to " + path +
+                        (fetch.deleteAfter ? "; the unit's log was not deleted" : ""),
+                    &result);
+      return result;
+    }
     if (fetch.deleteAfter) {
       if (MaybeFailure failure = DeleteUnitLog(address)) {
         result.err += "saved to " + path + ", but the delete failed\n";
@@ -115,7 +191,7 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
       result.json["deleted"] = true;
     }
     if (!options.quiet) {
-      result.err += "saved the log (" + std::to_string(*count) + " records asked) to " + path +
+      result.err += "saved the log (" + std::to_string(records) + " records) to " + path +
                     (fetch.deleteAfter ? ", then deleted the unit's log" : "") + "\n";
     }
     return result;

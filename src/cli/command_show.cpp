@@ -6,6 +6,7 @@
 #include "cli/file_output.h"
 #include "cli/unit_operations.h"
 #include "model/model_table.h"
+#include "platform/durable_file.h"
 
 namespace vantrel::cli {
 
@@ -117,14 +118,12 @@ int RunExport(const CommonOptions& options, const std::string& output) {
       return result;
     }
     const std::string path = several ? UnitFilePath(output, address, "json") : output;
-    std::string error;
-    if (!WriteFileDurably(
-            path,
-            [&](std::FILE* file) {
-              return std::fwrite(text.data(), 1, text.size(), file) == text.size();
-            },
-            &error)) {
-      ReportProblem(kExitLocalFile, error, &result);
+    const platform::FileWriteResult written =
+        platform::WriteFileDurably(path, [&](std::FILE* file) {
+          return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        });
+    if (!written.ok()) {
+      ReportProblem(kExitLocalFile, written.text, &result);
       return result;
     }
     result.json["file"] = path;

@@ -1,23 +1,44 @@
 #include "cli/log_formats.h"
 
 #include "cli/settings_document.h"
+#include "link/device_clock.h"
 #include "link/log_transfer.h"
+#include "model/units.h"
 
 namespace vantrel::cli {
 
 namespace {
 
-// The time is the line up to its second space; the text is the rest.
-void SplitLine(const std::string& line, std::string* time, std::string* text) {
-  const std::size_t first = line.find(' ');
-  const std::size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-  if (second == std::string::npos) {
-    *time = line;
-    text->clear();
-    return;
+// atoi of the time field, modulo 2^32: -1 is 4294967295.
+link::DeviceTime RecordTime(std::string_view field) {
+  std::size_t i = 0;
+  const bool negative = i < field.size() && field[i] == '-';
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+    ++i;
   }
-  *time = line.substr(0, second);
-  *text = line.substr(second + 1);
+  link::DeviceTime value = 0;
+  for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) {
+    value = value * 10u + static_cast<link::DeviceTime>(field[i] - '0');
+  }
+  return negative ? 0u - value : value;
+}
+
+// Calls take(line) for every line of the text that holds a comma.
+template <typename Take>
+void ForEachRecordLine(std::string_view text, Take take) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    const std::size_t next = end == std::string_view::npos ? text.size() : end + 2;
+    if (end == std::string_view::npos) {
+      end = text.size();
+    }
+    const std::string_view line = text.substr(start, end - start);
+    if (line.find(',') != std::string_view::npos) {
+      take(line);
+    }
+    start = next;
+  }
 }
 
 bool WriteAll(const std::string& bytes, std::FILE* file) {
@@ -26,28 +47,46 @@ bool WriteAll(const std::string& bytes, std::FILE* file) {
 
 }  // namespace
 
-std::string CsvRecord(const std::string& line) {
-  std::string time;
-  std::string text;
-  SplitLine(line, &time, &text);
-  if (text.find_first_of(",\"\r\n") != std::string::npos) {
-    std::string quoted = "\"";
-    for (char c : text) {
-      quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    }
-    text = quoted + "\"";
-  }
-  return time + "," + text;
+std::vector<LogRecord> CutLogRecords(std::string_view logText, std::int32_t offsetHours) {
+  std::vector<LogRecord> records;
+  ForEachRecordLine(logText, [&](std::string_view line) {
+    const std::size_t comma = line.find(',');
+    const link::DeviceTime time = RecordTime(model::TrimBlanks(line.substr(0, comma)));
+    records.push_back({link::FormatDeviceTime(time, 0, offsetHours),
+                       std::string(model::TrimBlanks(line.substr(comma + 1)))});
+  });
+  return records;
 }
 
-std::string JsonRecord(const std::string& line) {
-  std::string time;
-  std::string text;
-  SplitLine(line, &time, &text);
-  Json record;
-  record["time"] = time;
-  record["text"] = text;
-  return DumpJson(record);
+std::size_t CountLogRecords(std::string_view logText) {
+  std::size_t count = 0;
+  ForEachRecordLine(logText, [&](std::string_view) { ++count; });
+  return count;
+}
+
+std::string CsvRecord(const LogRecord& record) {
+  if (record.text.find_first_of(",\"\r\n") == std::string::npos) {
+    return record.time + "," + record.text;
+  }
+  std::string quoted = record.time + ",\"";
+  for (char c : record.text) {
+    quoted += c;
+    if (c == '"') {
+      quoted += '"';
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string JsonLogText(std::string_view deviceBytes) {
+  return std::string(deviceBytes);
+}
+
+std::string JsonRecord(const LogRecord& record) {
+  Json line;
+  line["time"] = record.time;
+  line["text"] = JsonLogText(record.text);
+  return DumpJson(line);
 }
 
 bool WriteLogFile(std::string& logText, std::int32_t offsetHours, LogFormat format,
@@ -55,29 +94,32 @@ bool WriteLogFile(std::string& logText, std::int32_t offsetHours, LogFormat form
   if (format == LogFormat::kText) {
     return link::WriteLogLines(logText, offsetHours, file);
   }
-  // The window's lines first, then each one turned into a record.
-  std::FILE* lines = std::tmpfile();
-  if (lines == nullptr) {
+  const std::vector<LogRecord> records = CutLogRecords(logText, offsetHours);
+  logText.clear();
+  std::string bytes = format == LogFormat::kCsv ? "time,text\r\n" : "";
+  for (const LogRecord& record : records) {
+    bytes += format == LogFormat::kCsv ? CsvRecord(record) + "\r\n" : JsonRecord(record) + "\n";
+  }
+  return WriteAll(bytes, file);
+}
+
+bool WriteLogFile(std::string& logText, std::int32_t offsetHours, LogFormat format,
+                  std::string* out) {
+  // The text format's lines come from the window's writer, which writes to
+  // a C stream.
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) {
     return false;
   }
-  bool ok = link::WriteLogLines(logText, offsetHours, lines) && std::fseek(lines, 0, SEEK_SET) == 0;
-  if (ok && format == LogFormat::kCsv) {
-    ok = WriteAll("time,text\r\n", file);
+  bool ok = WriteLogFile(logText, offsetHours, format, file) && std::fflush(file) == 0 &&
+            std::fseek(file, 0, SEEK_SET) == 0;
+  char buffer[65536];
+  std::size_t n = 0;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    out->append(buffer, n);
   }
-  std::string line;
-  int c = 0;
-  while (ok && (c = std::fgetc(lines)) != EOF) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
-      continue;
-    }
-    line.pop_back();  // the CR
-    ok = WriteAll(format == LogFormat::kCsv ? CsvRecord(line) + "\r\n" : JsonRecord(line) + "\n",
-                  file);
-    line.clear();
-  }
-  ok = ok && !std::ferror(lines);
-  std::fclose(lines);
+  ok = ok && !std::ferror(file);
+  std::fclose(file);
   return ok;
 }
 

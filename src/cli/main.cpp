@@ -21,7 +21,9 @@ constexpr const char* kExitStatusText = R"(Exit status:
   3   refused: the input was not accepted or the question was declined;
       nothing was sent
   4   written, but the unit reads back other values (each field is listed)
-  5   a local file could not be read or written
+  5   a local file could not be read or written (standard output included)
+  6   log fetch: the reply was cut short (no END line, or fewer records than
+      asked); what arrived is saved and the unit's log is never deleted
   7   written and read back, but fields the unit does not have (a group
       it does not report, a row of another model) were left out; --force
       makes that a success
@@ -31,7 +33,15 @@ constexpr const char* kExitStatusText = R"(Exit status:
   14  communication failed            (4)
   15  the unit's model is not known   (5)
   16  the clock reply is unusable     (6)
-  17  the unit is in BASIC mode)";
+  17  the unit is in BASIC mode
+
+Time limits: a connect waits 3 s, each receive 5 s; each unit's command ends
+at --timeout (default 60 s), a log fetch allowed another --timeout for every
+10000 records asked for.)";
+
+// Every command's help names the units too: they are options of the program.
+constexpr const char* kUnitsNote =
+    "The units: -a ADDRESS (repeatable) or --hosts FILE, given before the command.";
 
 constexpr const char* kSetFieldsText = R"fields(Fields (as in the file of export):
   buzzer.ROW.linked     true or false; ROW is a row label of the unit's
@@ -76,7 +86,11 @@ int main(int argc, char** argv) {
   app.add_option("-j,--jobs", common.jobs, "units worked on at once (default 4)")
       ->check(CLI::Range(1, 256));
   app.add_flag("--json", common.json, "one JSON line per unit");
-  app.add_flag("-q,--quiet", common.quiet, "no notes or confirmations");
+  app.add_flag("-q,--quiet", common.quiet, "no progress line, notes or confirmations");
+  app.add_option("--timeout", common.timeoutSeconds,
+                 "seconds each unit's command may take (default 60; a log fetch gets more for "
+                 "a large log)")
+      ->check(CLI::Range(1, 86400));
   app.add_option("--device-charset", common.deviceCharset,
                  "the units' code page for hosts and servers in JSON (default CP932, "
                  "Shift-JIS; any iconv name, UTF-8 too)");
@@ -138,8 +152,22 @@ int main(int argc, char** argv) {
 
   CLI::App* buzzer = app.add_subcommand("buzzer", "sound the buzzer for one second");
 
+  for (CLI::App* sub : {show, exportCommand, import, set, clock, clockShow, clockSync, log,
+                        logCount, logFetch, logDelete, buzzer}) {
+    sub->footer(kUnitsNote);
+  }
+
   try {
     app.parse(argc, argv);
+  } catch (const CLI::RequiredError& e) {
+    // A word that is no command is left over: name it, not the missing one.
+    const std::vector<std::string> rest = app.remaining(true);
+    if (!rest.empty()) {
+      std::fprintf(stderr, "vantrel-cli: unknown command '%s' (see vantrel-cli --help)\n",
+                   rest.front().c_str());
+      return kExitUsage;
+    }
+    return app.exit(e) == 0 ? kExitOk : kExitUsage;
   } catch (const CLI::ParseError& e) {
     // Help and version end with 0; every other parse error is a usage error.
     const int status = app.exit(e);
@@ -156,6 +184,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantrel-cli: %s\n", error.c_str());
     return kExitLocalFile;
   }
+  MergeDuplicateAddresses(&common.addresses);
   if (common.addresses.empty()) {
     std::fprintf(stderr, "vantrel-cli: give a unit's address with -a or --hosts\n");
     return kExitUsage;
@@ -169,10 +198,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vantrel-cli: with several units, -o names a folder for their files\n");
     return kExitUsage;
   }
+  if (logFetch->parsed() && common.json && IsStandardOutput(fetch.output)) {
+    // Standard output holds the one JSON line per unit; records mixed in
+    // would spoil both. --format jsonl without --json prints the records.
+    std::fprintf(stderr,
+                 "vantrel-cli: --json with log fetch needs -o FILE (for jsonl records on "
+                 "standard output, use --format jsonl without --json)\n");
+    return kExitUsage;
+  }
   if (logFetch->parsed() && fetch.deleteAfter && IsStandardOutput(fetch.output)) {
     std::fprintf(stderr,
                  "vantrel-cli: --delete-after needs -o FILE (standard output cannot be synced)\n");
     return kExitUsage;
+  }
+
+  // A folder for the units' files is checked before any unit is contacted.
+  const std::string* folder = !several                  ? nullptr
+                              : exportCommand->parsed() ? &exportOutput
+                              : logFetch->parsed()      ? &fetch.output
+                                                        : nullptr;
+  if (folder != nullptr && !IsFolder(*folder)) {
+    std::fprintf(stderr, "vantrel-cli: %s is not a folder (with several units, -o names one)\n",
+                 folder->c_str());
+    return kExitLocalFile;
   }
 
   if (!vantrel::platform::StartSocketLibrary()) {

@@ -1,32 +1,88 @@
 #include "cli/unit_operations.h"
 
+#include <algorithm>
+
 #include "link/clock_set.h"
 #include "link/connect_sequence.h"
 #include "link/exchange.h"
 #include "link/log_transfer.h"
+#include "link/messages.h"
 #include "link/settings_write.h"
 #include "model/apply_param.h"
 
 namespace vantrel::cli {
 
+namespace {
+
+// Once the unit's deadline has passed no exchange starts: the operation
+// fails as a receive time-out would.
+MaybeFailure DeadlinePassed() {
+  const UnitDeadline* deadline = UnitDeadline::Current();
+  if (deadline != nullptr && deadline->Passed()) {
+    return LinkFailure{LinkFailure::Kind::kExchange, link::kFailCommunication, kTimedOut};
+  }
+  return std::nullopt;
+}
+
+// The link's outcome; an operation whose socket the deadline shut down
+// failed whatever it read, as a receive time-out.
+MaybeFailure Outcome(const CliLink& context) {
+  if (context.Failure()) {
+    return context.Failure();
+  }
+  const UnitDeadline* deadline = UnitDeadline::Current();
+  if (deadline != nullptr && deadline->Interrupted()) {
+    return LinkFailure{LinkFailure::Kind::kExchange, link::kFailCommunication, kTimedOut};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+void EndLineWatch::Take(std::string_view piece) {
+  if (over_) {
+    return;
+  }
+  // A terminator may be split across pieces: the last bytes of the piece
+  // before are searched again with this one.
+  const std::string window = tail_ + std::string(piece);
+  const std::size_t end = window.find("\r\nEND\r\n");
+  const std::size_t ok = window.find("\r\nOK\r\n");
+  if (end != std::string::npos || ok != std::string::npos) {
+    over_ = true;
+    endLineSeen_ = end < ok;  // the first terminator ends the reply
+    return;
+  }
+  tail_ = window.substr(window.size() - std::min<std::size_t>(window.size(), 6));
+}
+
 MaybeFailure ReadUnitSettings(const std::string& address, model::ParamBlock* block) {
+  if (MaybeFailure failure = DeadlinePassed()) {
+    return failure;
+  }
   CliLink context(address);
   *block = model::ParamBlock{};
   link::NewOldState newOldState = -1;
   link::ConnectWorker(context, model::MakeParamApplier(*block, newOldState), newOldState);
-  return context.Failure();
+  return Outcome(context);
 }
 
 MaybeFailure WriteUnitSettings(const std::string& address, const std::string& message) {
+  if (MaybeFailure failure = DeadlinePassed()) {
+    return failure;
+  }
   CliLink context(address);
   link::SettingsWriteWorker(context, message);
-  return context.Failure();
+  return Outcome(context);
 }
 
 MaybeFailure ReadUnitClock(const std::string& address, link::DeviceClock* clock) {
+  if (MaybeFailure failure = DeadlinePassed()) {
+    return failure;
+  }
   CliLink context(address);
   link::ReadDeviceClock(context, *clock);
-  return context.Failure();
+  return Outcome(context);
 }
 
 bool SendUnitClockSet(const std::string& address, const std::string& payload, std::string* trace) {
@@ -37,25 +93,51 @@ bool SendUnitClockSet(const std::string& address, const std::string& payload, st
 }
 
 MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::int32_t count,
-                          std::string* text) {
+                          FetchedLog* log, const link::ReceivedPieceObserver& onPiece) {
+  *log = FetchedLog{};
+  if (MaybeFailure failure = DeadlinePassed()) {
+    return failure;
+  }
+  // The window's fetch, with one thing more kept: whether the reply ended
+  // with its END line. The exchange takes the terminator line out of the
+  // text, so the pieces are watched as they arrive.
   CliLink context(address);
-  link::FetchLogWorker(context, offset, count);
-  *text = std::move(context.LogText());
-  return context.Failure();
+  EndLineWatch watch;
+  const link::ReceivedPieceObserver observe = [&](std::string_view piece) {
+    watch.Take(piece);
+    if (onPiece) {
+      onPiece(piece);
+    }
+  };
+  std::size_t endLinesFrom = 0;
+  if (link::ExchangeCommand(context, 0, link::MakeLogGetRequest(offset, count), &log->text,
+                            link::ReplyTimeLimit::kEachReceive, observe, &endLinesFrom) != 0) {
+    log->text.clear();
+    return Outcome(context);
+  }
+  link::CutLogText(log->text, endLinesFrom);
+  log->endLineSeen = watch.EndLineSeen();
+  return Outcome(context);
 }
 
 MaybeFailure DeleteUnitLog(const std::string& address) {
+  if (MaybeFailure failure = DeadlinePassed()) {
+    return failure;
+  }
   CliLink context(address);
   link::DeleteDeviceLog(context);
-  return context.Failure();
+  return Outcome(context);
 }
 
 MaybeFailure BuzzUnit(const std::string& address) {
+  if (MaybeFailure failure = DeadlinePassed()) {
+    return failure;
+  }
   CliLink context(address);
   // As in the window: the whole reply within one receive time-out, so a
   // trickling unit cannot hold a script up.
   link::ExchangeCommand(context, 0, kBuzzerTestRequest, nullptr, link::ReplyTimeLimit::kWholeReply);
-  return context.Failure();
+  return Outcome(context);
 }
 
 }  // namespace vantrel::cli

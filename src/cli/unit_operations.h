@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/cli_link.h"
 #include "link/device_clock.h"
+#include "link/exchange.h"
 #include "model/param_block.h"
 
 namespace vantrel::cli {
@@ -30,9 +32,33 @@ MaybeFailure ReadUnitClock(const std::string& address, link::DeviceClock* clock)
 // Sends the clock-set datagram. False with the link's trace line in *trace.
 bool SendUnitClockSet(const std::string& address, const std::string& payload, std::string* trace);
 
-// LOGGET of records offset.., count of them; the reply text in *text.
+// The detail of a receive time-out (WSAETIMEDOUT), given when the unit's
+// deadline has passed.
+inline constexpr std::intptr_t kTimedOut = 10060;
+
+// Follows a reply as it arrives and tells whether its first terminator line
+// was END ("\r\nEND\r\n"), not OK, nor none at all (the unit closed).
+class EndLineWatch {
+ public:
+  void Take(std::string_view piece);
+  bool EndLineSeen() const { return endLineSeen_; }
+
+ private:
+  std::string tail_;  // the last bytes of the pieces so far
+  bool over_ = false;
+  bool endLineSeen_ = false;
+};
+
+// A fetched log: the reply cut at its END line, and whether it had one.
+struct FetchedLog {
+  std::string text;
+  bool endLineSeen = false;
+};
+
+// LOGGET of records offset.., count of them. onPiece sees the reply as it
+// arrives.
 MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::int32_t count,
-                          std::string* text);
+                          FetchedLog* log, const link::ReceivedPieceObserver& onPiece = {});
 
 MaybeFailure DeleteUnitLog(const std::string& address);
 

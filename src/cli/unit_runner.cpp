@@ -2,13 +2,21 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <unordered_set>
 
 #include "cli/exit_status.h"
 #include "cli/failure_report.h"
+#include "cli/file_output.h"
+#include "cli/status_line.h"
+#include "cli/unit_deadline.h"
 #include "model/units.h"
 
 namespace vantrel::cli {
@@ -57,13 +65,21 @@ void ReportProblem(int status, const std::string& text, UnitResult* result) {
 }
 
 bool LoadHostsFile(CommonOptions* options, std::string* error) {
+  if (IsFolder(options->hostsFile)) {
+    *error = "the hosts file " + options->hostsFile + " is a folder";
+    return false;
+  }
   std::ifstream file(options->hostsFile, std::ios::binary);
   if (!file) {
     *error = "cannot read the hosts file " + options->hostsFile;
     return false;
   }
   std::string line;
-  while (std::getline(file, line)) {
+  for (bool first = true; std::getline(file, line); first = false) {
+    // Editors on Windows start a UTF-8 file with a byte-order mark.
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) {
+      line.erase(0, 3);
+    }
     const std::size_t hash = line.find('#');
     if (hash != std::string::npos) {
       line.resize(hash);
@@ -73,8 +89,65 @@ bool LoadHostsFile(CommonOptions* options, std::string* error) {
       options->addresses.emplace_back(address);
     }
   }
+  if (file.bad()) {
+    *error = "cannot read the hosts file " + options->hostsFile;
+    return false;
+  }
   return true;
 }
+
+void MergeDuplicateAddresses(std::vector<std::string>* addresses) {
+  std::vector<std::string> merged;
+  std::unordered_set<std::string> seen;
+  for (std::string& address : *addresses) {
+    if (seen.insert(address).second) {
+      merged.push_back(std::move(address));
+    }
+  }
+  *addresses = std::move(merged);
+}
+
+namespace {
+
+// Standard output, every write checked: after the first failure nothing
+// more goes there and the run ends with kExitLocalFile.
+class CheckedStandardOutput {
+ public:
+  void Write(const std::string& bytes) {
+    if (error_ != 0 || bytes.empty()) {
+      return;
+    }
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0) {
+      error_ = errno != 0 ? errno : EIO;
+    }
+  }
+  int Error() const { return error_; }
+
+ private:
+  int error_ = 0;
+};
+
+// Flushes and closes standard output; false (with a message) when that or
+// an earlier write failed.
+bool CloseStandardOutput(int error) {
+  errno = 0;
+  if (error == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+    error = errno != 0 ? errno : EIO;
+  }
+  if (std::fclose(stdout) != 0 && error == 0) {
+    error = errno != 0 ? errno : EIO;
+  }
+  if (error != 0) {
+    std::fprintf(stderr, "vantrel-cli: cannot write to standard output: %s\n",
+                 std::strerror(error));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int RunOnUnits(const CommonOptions& options,
                const std::function<UnitResult(const std::string& address)>& work) {
@@ -82,36 +155,52 @@ int RunOnUnits(const CommonOptions& options,
   const bool several = units.size() > 1;
   std::mutex printMutex;
   std::atomic<std::size_t> next{0};
-  std::atomic<bool> allOk{true};
+  // Each result waits for the ones before it: the output follows the order
+  // the units were given in, whichever ends first.
+  std::vector<std::optional<UnitResult>> results(units.size());
+  std::size_t nextToPrint = 0;
+  std::size_t failed = 0;
   int singleStatus = kExitOk;
+  CheckedStandardOutput out;
+
+  auto print = [&](const std::string& address, const UnitResult& result) {
+    if (result.status != kExitOk) {
+      ++failed;
+    }
+    singleStatus = result.status;
+    if (options.json) {
+      Json line;
+      line["address"] = address;
+      line["ok"] = result.status == kExitOk;
+      line["status"] = result.status;
+      for (const auto& [key, value] : result.json.items()) {
+        line[key] = value;
+      }
+      out.Write(DumpJson(line) + "\n");
+    } else {
+      out.Write(Tagged(result.out, several ? address + ": " : ""));
+    }
+    // Failures and notes always name the unit.
+    WriteError(Tagged(result.err, address + ": "));
+  };
 
   auto runWorker = [&] {
     for (std::size_t i = next++; i < units.size(); i = next++) {
-      const std::string& address = units[i];
-      UnitResult result = work(address);
-      std::lock_guard<std::mutex> lock(printMutex);
-      if (result.status != kExitOk) {
-        allOk = false;
-      }
-      singleStatus = result.status;
-      if (options.json) {
-        Json line;
-        line["address"] = address;
-        line["ok"] = result.status == kExitOk;
-        line["status"] = result.status;
-        for (const auto& [key, value] : result.json.items()) {
-          line[key] = value;
+      UnitResult result;
+      {
+        UnitDeadline deadline(std::chrono::seconds(options.timeoutSeconds));
+        result = work(units[i]);
+        if (deadline.Passed() && result.status != kExitOk) {
+          result.err += "not finished within its deadline of " +
+                        std::to_string(deadline.AllowedSeconds()) + " s (--timeout)\n";
         }
-        std::fputs((DumpJson(line) + "\n").c_str(), stdout);
-      } else {
-        const std::string out = Tagged(result.out, several ? address + ": " : "");
-        std::fwrite(out.data(), 1, out.size(), stdout);
       }
-      // Failures and notes always name the unit.
-      const std::string err = Tagged(result.err, address + ": ");
-      std::fflush(stdout);
-      std::fwrite(err.data(), 1, err.size(), stderr);
-      std::fflush(stderr);
+      std::lock_guard<std::mutex> lock(printMutex);
+      results[i] = std::move(result);
+      for (; nextToPrint < units.size() && results[nextToPrint]; ++nextToPrint) {
+        print(units[nextToPrint], *results[nextToPrint]);
+        results[nextToPrint].reset();
+      }
     }
   };
 
@@ -124,10 +213,17 @@ int RunOnUnits(const CommonOptions& options,
   for (std::thread& thread : threads) {
     thread.join();
   }
+  ClearStatusLine();
+  if (several && !options.quiet) {
+    std::fprintf(stderr, "vantrel-cli: %zu ok, %zu failed\n", units.size() - failed, failed);
+  }
+  if (!CloseStandardOutput(out.Error())) {
+    return kExitLocalFile;
+  }
   if (!several) {
     return singleStatus;
   }
-  return allOk ? kExitOk : kExitSomeUnitsFailed;
+  return failed == 0 ? kExitOk : kExitSomeUnitsFailed;
 }
 
 }  // namespace vantrel::cli

@@ -19,6 +19,7 @@ struct CommonOptions {
   bool json = false;                                  // one JSON line per unit
   bool quiet = false;                                 // no progress line, no notes
   std::string deviceCharset = kDefaultDeviceCharset;  // the units' code page for texts
+  int timeoutSeconds = 60;                            // each unit's deadline for the command
 };
 
 // What one unit's run produced.
@@ -36,8 +37,12 @@ void ReportFailure(const LinkFailure& failure, UnitResult* result);
 void ReportProblem(int status, const std::string& text, UnitResult* result);
 
 // Reads the --hosts file into options->addresses (one address a line,
-// blanks trimmed, # starts a comment). False with *error.
+// blanks trimmed, # starts a comment, a UTF-8 byte-order mark at the start
+// skipped). False with *error (a folder, a file that cannot be read).
 bool LoadHostsFile(CommonOptions* options, std::string* error);
+
+// Keeps the first of addresses given more than once (the same text).
+void MergeDuplicateAddresses(std::vector<std::string>* addresses);
 
 // Runs `work` for every address on options.jobs workers and prints each
 // result as it ends: with several units every line is tagged "ADDRESS: ";

@@ -7,6 +7,7 @@ std::uint64_t CurrentSocket::Record(platform::SocketHandle s) {
   handle_ = s;
   ticket_ = nextTicket_++;
   connected_ = false;
+  held_ = true;
   return ticket_;
 }
 
@@ -26,6 +27,7 @@ void CurrentSocket::Release(std::uint64_t ticket) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (ticket == ticket_) {
     connected_ = false;
+    held_ = false;
   }
 }
 
@@ -33,6 +35,7 @@ void CurrentSocket::Close(std::uint64_t ticket, platform::SocketHandle s) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (ticket == ticket_) {
     connected_ = false;
+    held_ = false;
   }
   // Closed under the lock: a disconnect cannot slip in between release and close.
   platform::CloseSocket(s);
@@ -41,6 +44,16 @@ void CurrentSocket::Close(std::uint64_t ticket, platform::SocketHandle s) {
 bool CurrentSocket::EndRecordedConnection() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!connected_) {
+    return false;
+  }
+  endedTicket_ = ticket_;
+  platform::ShutdownSocket(handle_);
+  return true;
+}
+
+bool CurrentSocket::ShutDownHeldSocket() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!held_) {
     return false;
   }
   endedTicket_ = ticket_;

@@ -36,6 +36,11 @@ class CurrentSocket {
   // still reads from it. Returns true when it did.
   bool EndRecordedConnection();
 
+  // A deadline's end (the command-line tool): shuts the socket recorded last
+  // down while its owner still holds it, connected or not yet, so that its
+  // reads end at once. Returns true when it did.
+  bool ShutDownHeldSocket();
+
   // The handle recorded last (kept after the close, as a record).
   platform::SocketHandle RecordedHandle() const;
 
@@ -45,6 +50,7 @@ class CurrentSocket {
   std::uint64_t ticket_ = 0;  // the ticket of the socket recorded last
   std::uint64_t nextTicket_ = 1;
   bool connected_ = false;         // its owner holds it open and reads from it
+  bool held_ = false;              // its owner has neither released nor closed it
   std::uint64_t endedTicket_ = 0;  // the ticket the disconnect ended, if any
 };
 

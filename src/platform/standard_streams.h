@@ -7,4 +7,8 @@ namespace vantrel::platform {
 // (the Windows C library would otherwise turn it into "\r\n").
 void UseBinaryStandardStreams();
 
+// Whether stderr is a terminal (a console), where a line redrawn in place
+// makes sense; false for a pipe or a file.
+bool StandardErrorIsTerminal();
+
 }  // namespace vantrel::platform

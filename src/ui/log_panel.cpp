@@ -1,16 +1,13 @@
 #include "ui/log_panel.h"
 
-#include <unistd.h>
-
 #include <QProgressBar>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
 
 #include "model/units.h"
-#include "platform/file_commit.h"
+#include "platform/durable_file.h"
 #include "ui/control_ids.h"
 #include "ui/save_failure_text.h"
 #include "ui/save_file_dialog.h"
@@ -195,38 +192,13 @@ void LogPanel::OnLogReceived(LogReceived& message) {
 }
 
 bool LogPanel::WriteLogFile(const std::string& path, std::string* reason) {
-  // The lines go to a new file beside the target, which replaces the target
-  // only once every byte is on the disk: a save that fails leaves an
-  // existing file as it was, and no part of a file behind.
-  QSaveFile file(QString::fromStdString(path));
-  errno = 0;
-  if (!file.open(QIODevice::WriteOnly)) {
-    *reason = errno != 0 ? SystemReason(errno) : file.errorString().toStdString();
-    return false;
-  }
-  // WriteLogLines writes to a C stream: one of its own on the new file,
-  // closed before the commit.
-  const int fd = ::dup(file.handle());
-  std::FILE* out = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-  if (out == nullptr) {
-    *reason = SystemReason(errno);
-    if (fd >= 0) {
-      ::close(fd);
-    }
-    return false;  // the new file is dropped with `file`
-  }
-  errno = 0;
-  const bool written =
-      link::WriteLogLines(state_.logText, state_.offsetHours, out) && platform::SyncFile(out);
-  const int writeError = errno;
-  const bool closed = std::fclose(out) == 0;
-  if (!written || !closed) {
-    *reason = SystemReason(written ? errno : writeError);
-    return false;
-  }
-  errno = 0;
-  if (!file.commit()) {
-    *reason = errno != 0 ? SystemReason(errno) : file.errorString().toStdString();
+  // A save that fails leaves an existing file as it was, and no part of a
+  // file behind; the reason is the system's error.
+  const platform::FileWriteResult written = platform::WriteFileDurably(path, [&](std::FILE* out) {
+    return link::WriteLogLines(state_.logText, state_.offsetHours, out);
+  });
+  if (!written.ok()) {
+    *reason = SystemReason(written.error);
     return false;
   }
   return true;

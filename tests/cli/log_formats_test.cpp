@@ -1,0 +1,74 @@
+// csv and jsonl are made from the records as the log rule cuts the reply:
+// lines end at CR LF only, so a lone CR or LF stays inside a record's text.
+#include "cli/log_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vantrel::cli {
+namespace {
+
+struct FormatCase {
+  const char* name;
+  std::string logText;  // the fetched text, cut at END
+  std::string csv;      // the whole csv file
+  std::string jsonl;    // the whole jsonl file
+};
+
+const FormatCase kCases[] = {
+    {"LoneLfAndEmptyLineInsideOneRecord", "8,a\n\nb",
+     "time,text\r\n2000/01/01 00:00:08,\"a\n\nb\"\r\n",
+     "{\"time\":\"2000/01/01 00:00:08\",\"text\":\"a\\n\\nb\"}\n"},
+    {"LoneCrInsideARecord", "1,x\ry\r\n2,z\r\n",
+     "time,text\r\n2000/01/01 00:00:01,\"x\ry\"\r\n2000/01/01 00:00:02,z\r\n",
+     "{\"time\":\"2000/01/01 00:00:01\",\"text\":\"x\\ry\"}\n"
+     "{\"time\":\"2000/01/01 00:00:02\",\"text\":\"z\"}\n"},
+    {"EmptyLinesAndLinesWithoutCommaCarryNothing", "LOGGET\r\n\r\n\r\n7,a\r\nno comma\r\n",
+     "time,text\r\n2000/01/01 00:00:07,a\r\n",
+     "{\"time\":\"2000/01/01 00:00:07\",\"text\":\"a\"}\n"},
+    {"CommasAndQuotesInTheText", " 86400 , say \"hi\", DO2 \r\n",
+     "time,text\r\n2000/01/02 00:00:00,\"say \"\"hi\"\", DO2\"\r\n",
+     "{\"time\":\"2000/01/02 00:00:00\",\"text\":\"say \\\"hi\\\", DO2\"}\n"},
+    {"EmptyTextAndMinusOne", "5,\t \r\n-1,x",
+     "time,text\r\n2000/01/01 00:00:05,\r\n2136/02/07 06:28:15,x\r\n",
+     "{\"time\":\"2000/01/01 00:00:05\",\"text\":\"\"}\n"
+     "{\"time\":\"2136/02/07 06:28:15\",\"text\":\"x\"}\n"},
+    {"NoRecords", "\r\n\n\r", "time,text\r\n", ""},
+};
+
+class LogFormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(LogFormatTest, CsvAndJsonLinesFromTheRecords) {
+  const FormatCase& c = GetParam();
+  std::string text = c.logText;
+  std::string csv;
+  ASSERT_TRUE(WriteLogFile(text, 0, LogFormat::kCsv, &csv));
+  EXPECT_EQ(csv, c.csv);
+  text = c.logText;
+  std::string jsonl;
+  ASSERT_TRUE(WriteLogFile(text, 0, LogFormat::kJsonLines, &jsonl));
+  EXPECT_EQ(jsonl, c.jsonl);
+}
+
+TEST_P(LogFormatTest, CountIsTheNumberOfRecords) {
+  const FormatCase& c = GetParam();
+  std::size_t lines = 0;
+  for (char ch : c.jsonl) {
+    lines += ch == '\n' ? 1 : 0;
+  }
+  EXPECT_EQ(CountLogRecords(c.logText), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, LogFormatTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LogFormat, TextIsTheWindowsLinesWithTheOffset) {
+  std::string text = "86400,DI1 ON\r\n";
+  std::string out;
+  ASSERT_TRUE(WriteLogFile(text, 9, LogFormat::kText, &out));
+  EXPECT_EQ(out, "2000/01/02 09:00:00 DI1 ON\r\n");
+}
+
+}  // namespace
+}  // namespace vantrel::cli

@@ -1,0 +1,202 @@
+// The durable writer on each kind of target: a new file, a regular file (its
+// mode kept), a symbolic link (followed, the link kept), a FIFO and a device
+// (written in place, every write checked), and failures that must leave the
+// old file and no side file behind.
+#include "platform/durable_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vantrel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Folder(const std::string& name) {
+  const fs::path folder = fs::path(::testing::TempDir()) / ("durable-" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder.string();
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A writer of the given bytes.
+std::function<bool(std::FILE*)> Bytes(const std::string& bytes) {
+  return [bytes](std::FILE* file) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  };
+}
+
+// The names in a folder: a side file left behind shows here.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(DurableFile, NewFileIsWrittenWithNoSideFileLeft) {
+  const std::string folder = Folder("new");
+  const FileWriteResult result = WriteFileDurably(folder + "/log.txt", Bytes("a\r\nb\r\n"));
+  ASSERT_TRUE(result.ok()) << result.text;
+  EXPECT_EQ(Read(folder + "/log.txt"), "a\r\nb\r\n");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
+}
+
+TEST(DurableFile, FailedWriteKeepsTheOldFileAndLeavesNoSideFile) {
+  const std::string folder = Folder("failed");
+  Put(folder + "/log.txt", "old\r\n");
+  const FileWriteResult result = WriteFileDurably(folder + "/log.txt", [](std::FILE* file) {
+    std::fputs("half", file);
+    errno = EIO;
+    return false;
+  });
+  EXPECT_EQ(result.error, EIO);
+  EXPECT_NE(result.text.find("log.txt"), std::string::npos) << result.text;
+  EXPECT_EQ(Read(folder + "/log.txt"), "old\r\n");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
+}
+
+TEST(DurableFile, FolderIsRefused) {
+  const std::string folder = Folder("folder");
+  const FileWriteResult result = WriteFileDurably(folder, Bytes("x"));
+  EXPECT_EQ(result.error, EISDIR) << result.text;
+  EXPECT_TRUE(fs::is_directory(folder));
+  EXPECT_TRUE(Names(folder).empty());
+}
+
+TEST(DurableFile, MissingFolderFailsAsNotFound) {
+  const std::string folder = Folder("missing");
+  const FileWriteResult result = WriteFileDurably(folder + "/no/log.txt", Bytes("x"));
+  EXPECT_EQ(result.error, ENOENT) << result.text;
+}
+
+#ifdef _WIN32
+
+TEST(DurableFile, PosixTargets) {
+  GTEST_SKIP() << "FIFOs, /dev/full, file modes and symbolic links are POSIX targets";
+}
+
+#else
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st.st_mode;
+}
+
+TEST(DurableFile, NewFileGetsTheModeOfANewFile) {
+  const std::string folder = Folder("new-mode");
+  const mode_t mask = umask(027);
+  const FileWriteResult result = WriteFileDurably(folder + "/log.txt", Bytes("x"));
+  umask(mask);
+  ASSERT_TRUE(result.ok()) << result.text;
+  EXPECT_EQ(ModeOf(folder + "/log.txt") & 07777, 0640u);
+}
+
+TEST(DurableFile, ReplacedFileKeepsItsModeAndOwner) {
+  const std::string folder = Folder("mode");
+  const std::string path = folder + "/log.txt";
+  Put(path, "old");
+  ASSERT_EQ(chmod(path.c_str(), 0604), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  const FileWriteResult result = WriteFileDurably(path, Bytes("new"));
+  ASSERT_TRUE(result.ok()) << result.text;
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(Read(path), "new");
+  EXPECT_EQ(after.st_mode & 07777, 0604u);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_NE(after.st_ino, before.st_ino) << "written in place, not replaced";
+}
+
+TEST(DurableFile, SymbolicLinkIsFollowedAndStays) {
+  const std::string folder = Folder("link");
+  fs::create_directories(folder + "/real");
+  Put(folder + "/real/log.txt", "old");
+  fs::create_symlink("real/log.txt", folder + "/link.txt");
+  const FileWriteResult result = WriteFileDurably(folder + "/link.txt", Bytes("new"));
+  ASSERT_TRUE(result.ok()) << result.text;
+  EXPECT_TRUE(S_ISLNK(ModeOf(folder + "/link.txt")));
+  EXPECT_EQ(fs::read_symlink(folder + "/link.txt"), fs::path("real/log.txt"));
+  EXPECT_EQ(Read(folder + "/real/log.txt"), "new");
+  // The side file was made beside the real target, and is gone.
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"link.txt", "real"}));
+  EXPECT_EQ(Names(folder + "/real"), std::vector<std::string>{"log.txt"});
+}
+
+TEST(DurableFile, DanglingLinkCreatesTheFileItNames) {
+  const std::string folder = Folder("dangling");
+  fs::create_symlink(folder + "/target.txt", folder + "/link.txt");
+  const FileWriteResult result = WriteFileDurably(folder + "/link.txt", Bytes("new"));
+  ASSERT_TRUE(result.ok()) << result.text;
+  EXPECT_TRUE(S_ISLNK(ModeOf(folder + "/link.txt")));
+  EXPECT_EQ(Read(folder + "/target.txt"), "new");
+}
+
+TEST(DurableFile, LinkLoopFails) {
+  const std::string folder = Folder("loop");
+  fs::create_symlink(folder + "/b", folder + "/a");
+  fs::create_symlink(folder + "/a", folder + "/b");
+  const FileWriteResult result = WriteFileDurably(folder + "/a", Bytes("x"));
+  EXPECT_EQ(result.error, ELOOP) << result.text;
+  EXPECT_TRUE(S_ISLNK(ModeOf(folder + "/a")));
+}
+
+TEST(DurableFile, FifoIsWrittenInPlace) {
+  const std::string folder = Folder("fifo");
+  const std::string path = folder + "/pipe";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = Read(path); });
+  const FileWriteResult result = WriteFileDurably(path, Bytes("line 1\r\nline 2\r\n"));
+  reader.join();
+  ASSERT_TRUE(result.ok()) << result.text;
+  EXPECT_EQ(received, "line 1\r\nline 2\r\n");
+  EXPECT_TRUE(S_ISFIFO(ModeOf(path)));
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"pipe"});
+}
+
+TEST(DurableFile, FullDeviceFailsAndStaysADevice) {
+  const FileWriteResult result = WriteFileDurably("/dev/full", Bytes("x"));
+  EXPECT_EQ(result.error, ENOSPC) << result.text;
+  EXPECT_TRUE(S_ISCHR(ModeOf("/dev/full")));
+}
+
+TEST(DurableFile, LinkToFullDeviceWritesTheDevice) {
+  const std::string folder = Folder("link-device");
+  fs::create_symlink("/dev/full", folder + "/out");
+  const FileWriteResult result = WriteFileDurably(folder + "/out", Bytes("x"));
+  EXPECT_EQ(result.error, ENOSPC) << result.text;
+  EXPECT_TRUE(S_ISLNK(ModeOf(folder + "/out")));
+  EXPECT_TRUE(S_ISCHR(ModeOf("/dev/full")));
+}
+
+#endif
+
+}  // namespace
+}  // namespace vantrel::platform
