@@ -58,8 +58,10 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
                       const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom) {
   ReplyAssembler assembler(reply);
   // Large receives, each taken as receives of kExchangeChunk bytes: one call
-  // per 1023 bytes would cost more than the rest of the exchange. On the
-  // heap: the exchange runs on threads with small stacks too.
+  // per 1023 bytes would cost more than the rest of the exchange. A call
+  // waits as a small one does, the receive time-out at most for its first
+  // byte, then returns what is queued. On the heap: 256 KiB is a large part
+  // of a thread's stack (1 MiB on Windows).
   const std::unique_ptr<char[]> buffer(new char[kExchangeReceive]);
   for (;;) {
     if (!clock.SetNextReceiveTimeout(s)) {
