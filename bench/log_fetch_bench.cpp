@@ -357,7 +357,7 @@ void PrintCase(int records, const CaseResult& result, long helperKilobytes) {
   std::printf("%d records: reply %ld bytes, log file %ld bytes\n", records, result.replyBytes,
               result.fileBytes);
   std::printf(
-      "  bare (1023-byte receives into the reply, the file's bytes in %zu-byte "
+      "  bare (256 KiB receives into the reply, the file's bytes in %zu-byte "
       "writes): median %.1f ms\n",
       vantrel::link::kLogFilePiece, times.MedianSeconds(kBare) * 1000);
   std::printf("    of which the receive: median %.1f ms\n", Median(result.receiveSeconds) * 1000);
