@@ -3,10 +3,10 @@
 // with that log), in rounds:
 //   - the tool: FetchLogWorker (which hands over the text already cut) and
 //     WriteLogLines into a file, as the window saves a fetched log;
-//   - bare: the same LOGGET on a plain socket in 1023-byte receives appended
-//     to a reply reserved as the tool reserves its own, then the very bytes
-//     of the log file (made before the rounds) written in pieces of
-//     kLogFilePiece bytes (the tool writes a segment's lines at once, about
+//   - bare: the same LOGGET on a plain socket in 256 KiB receives (as the
+//     tool receives) appended to a reply reserved as the tool reserves its
+//     own, then the very bytes of the log file (made before the rounds)
+//     written in pieces of kLogFilePiece bytes (the tool writes a segment's lines at once, about
 //     one and a half times that: fewer calls, a gain too small to measure).
 //     What the bare side leaves out is the tool's own work: the exchange's
 //     checks, cutting, and turning records into lines;
@@ -130,8 +130,9 @@ int SendLogGet(const std::string& address, int records) {
 
 constexpr std::string_view kEnd = "\r\nEND\r\n";  // the reply's last line
 
-// The reply to LOGGET on a plain socket: 1023-byte receives appended to a
-// reply reserved as FetchLogWorker reserves its own, until the END line.
+// The reply to LOGGET on a plain socket: 256 KiB receives, the exchange's own
+// receive size, appended to a reply reserved as FetchLogWorker reserves its
+// own, until the END line.
 // Returns the reply's size, -1 on failure.
 long ReceiveReply(const std::string& address, int records, std::string* reply) {
   int fd = SendLogGet(address, records);
@@ -140,7 +141,7 @@ long ReceiveReply(const std::string& address, int records, std::string* reply) {
   }
   vantrel::link::ReserveReply(*reply,
                               static_cast<std::size_t>(records) * vantrel::link::kUsualRecordBytes);
-  char chunk[vantrel::link::kExchangeChunk];
+  static char chunk[vantrel::link::kExchangeReceive];
   bool ended = false;
   while (!ended) {
     ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
@@ -356,7 +357,7 @@ void PrintCase(int records, const CaseResult& result, long helperKilobytes) {
   std::printf("%d records: reply %ld bytes, log file %ld bytes\n", records, result.replyBytes,
               result.fileBytes);
   std::printf(
-      "  bare (1023-byte receives into the reply, the file's bytes in %zu-byte "
+      "  bare (256 KiB receives into the reply, the file's bytes in %zu-byte "
       "writes): median %.1f ms\n",
       vantrel::link::kLogFilePiece, times.MedianSeconds(kBare) * 1000);
   std::printf("    of which the receive: median %.1f ms\n", Median(result.receiveSeconds) * 1000);

@@ -1,12 +1,12 @@
 // Reply assembly against bare receive loops: a 32 MiB reply from a local
-// peer, read by ExchangeCommand (1023-byte receive calls) and by two plain
-// loops that append what they receive to a reply reserved once for the whole
-// size: one in the same 1023-byte receives (target: the tool at most 1.1
-// times its time, median of the per-round ratios; at most 1.2 in the first
-// round, the tool's coldest) and one in 256 KiB receives, the most a loop
-// can gain (the tool's ratio against it printed beside its later target of
-// 1.2, which asks for large receives in the exchange). Every side runs in
-// every round, each going first in turn.
+// peer, read by ExchangeCommand (256 KiB receive calls, taken in 1023-byte
+// segments) and by two plain loops that append what they receive to a reply
+// reserved once for the whole size: one in 1023-byte receives, the designed
+// loop (target: the tool at most 1.1 times its time, median of the
+// per-round ratios; at most 1.2 in the first round, the tool's coldest) and
+// one in 256 KiB receives, the most a loop can gain (target: at most 1.2,
+// median and first round). Every side runs in every round, each going
+// first in turn.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -187,11 +187,11 @@ int main(int argc, char** argv) {
   const double largeFirst = times.FirstRatio(kTool, kBareLarge);
   std::printf("reply of %zu bytes from %s; %d rounds, each side going first in turn\n",
               reply.size(), options.address.c_str(), rounds);
-  std::printf("ExchangeCommand (1023-byte receives):             median %.1f ms\n",
+  std::printf("ExchangeCommand (256 KiB receives, 1023-byte segments): median %.1f ms\n",
               times.MedianSeconds(kTool) * 1000);
-  std::printf("bare loop, reserved once, 1023-byte receives:     median %.1f ms\n",
+  std::printf("bare loop, reserved once, 1023-byte receives:           median %.1f ms\n",
               times.MedianSeconds(kBareSame) * 1000);
-  std::printf("bare loop, reserved once, 256 KiB receives:       median %.1f ms\n",
+  std::printf("bare loop, reserved once, 256 KiB receives:             median %.1f ms\n",
               times.MedianSeconds(kBareLarge) * 1000);
   if (options.smoke) {
     std::printf("smoke run: every side received the whole reply; ratios %.2f and %.2f not judged\n",
@@ -202,9 +202,12 @@ int main(int argc, char** argv) {
               vantrel::bench::Verdict(ratio, kTargetRatio));
   std::printf("against the 1023-byte loop: first round %.2f (target <= %.2f) %s\n", first,
               kTargetFirstRatio, vantrel::bench::Verdict(first, kTargetFirstRatio));
-  std::printf(
-      "against the 256 KiB loop (the limit): median %.2f, first round %.2f; information: "
-      "target <= %.2f once the exchange receives large pieces, %s\n",
-      large, largeFirst, kTargetLargeRatio, large <= kTargetLargeRatio ? "met" : "not yet met");
-  return ratio <= kTargetRatio && first <= kTargetFirstRatio ? 0 : 3;
+  std::printf("against the 256 KiB loop (the limit): median %.2f (target <= %.2f) %s\n", large,
+              kTargetLargeRatio, vantrel::bench::Verdict(large, kTargetLargeRatio));
+  std::printf("against the 256 KiB loop (the limit): first round %.2f (target <= %.2f) %s\n",
+              largeFirst, kTargetLargeRatio,
+              vantrel::bench::Verdict(largeFirst, kTargetLargeRatio));
+  const bool met = ratio <= kTargetRatio && first <= kTargetFirstRatio &&
+                   large <= kTargetLargeRatio && largeFirst <= kTargetLargeRatio;
+  return met ? 0 : 3;
 }

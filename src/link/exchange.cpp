@@ -2,6 +2,7 @@
 #include "link/exchange.h"
 
 #include <chrono>
+#include <memory>
 
 #include "link/messages.h"
 
@@ -56,34 +57,35 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
                       std::string* reply, const ReplyClock& clock,
                       const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom) {
   ReplyAssembler assembler(reply);
-  char buffer[kExchangeChunk + 1];
+  // Large receives, each taken as receives of kExchangeChunk bytes: one call
+  // per 1023 bytes would cost more than the rest of the exchange. A call
+  // waits as a small one does, the receive time-out at most for its first
+  // byte, then returns what is queued. On the heap: 256 KiB is a large part
+  // of a thread's stack (1 MiB on Windows).
+  const std::unique_ptr<char[]> buffer(new char[kExchangeReceive]);
   for (;;) {
     if (!clock.SetNextReceiveTimeout(s)) {
       return ReadOutcome::kReceiveFailed;
     }
-    long n = platform::Receive(s, buffer, kExchangeChunk);
+    long n = platform::Receive(s, buffer.get(), kExchangeReceive);
     if (context.SocketRecord().Ended(ticket)) {
       return ReadOutcome::kEndedByDisconnect;
     }
     if (n < 0) {
       return ReadOutcome::kReceiveFailed;
     }
-    bool complete = n == 0;  // the device closed: the reply is complete
-    if (!complete) {
-      buffer[n] = '\0';
-      if (onPiece) {
-        onPiece(std::string_view(buffer, static_cast<std::size_t>(n)));
-      }
-      complete = assembler.TakeChunk(buffer, static_cast<std::size_t>(n));
+    ReplyAssembler::Taken taken = ReplyAssembler::Taken::kComplete;  // n == 0: the device closed
+    if (n > 0) {
+      taken = assembler.TakeReceived(buffer.get(), static_cast<std::size_t>(n), onPiece);
     }
-    if (complete) {
+    if (taken == ReplyAssembler::Taken::kTooLarge) {
+      return ReadOutcome::kTooLarge;
+    }
+    if (taken == ReplyAssembler::Taken::kComplete) {
       if (endLinesFrom != nullptr) {
         *endLinesFrom = assembler.EndLinesFrom();
       }
       return ReadOutcome::kComplete;
-    }
-    if (reply != nullptr && reply->size() > kMaxExchangeReply) {
-      return ReadOutcome::kTooLarge;
     }
   }
 }

@@ -18,6 +18,9 @@ inline constexpr std::uint16_t DEVICE_PORT = 9998;
 inline constexpr int kConnectWaitMs = 3000;
 inline constexpr int kReceiveTimeoutMs = 5000;
 inline constexpr std::size_t kExchangeChunk = 1023;
+// The most one receive call of an exchange asks for. What it returns is taken
+// as consecutive receives of kExchangeChunk bytes (ReplyAssembler::TakeReceived).
+inline constexpr std::size_t kExchangeReceive = 256 * 1024;
 
 // Result of a failed ExchangeCommand (E_FAIL, negative as a signed 32-bit value).
 inline constexpr std::int32_t kExchangeFailure = static_cast<std::int32_t>(0x80004005u);
@@ -46,7 +49,10 @@ std::optional<std::uint32_t> ResolveDeviceAddress(const std::string& text);
 // the wait runs out); the socket is closed after a failure.
 int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uint16_t port);
 
-// Told of every piece of the reply as it arrives, on the exchange's thread.
+// Told of every piece of the reply as it arrives, on the exchange's thread. A
+// piece is one kExchangeChunk segment of a receive as it arrived (NUL bytes
+// and all), the unit the reply is assembled in; a receive's segments after
+// the one that completes the reply are not pieces of it and are not shown.
 using ReceivedPieceObserver = std::function<void(std::string_view piece)>;
 
 // One exchange. reply, when given, collects the reply (appended to what it
@@ -69,7 +75,7 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
 void ReserveReply(std::string& reply, std::size_t bytes);
 
 // Reply assembly, kept apart from the socket so it can be tested on its own.
-// Feed it chunks; it reports when the reply is complete.
+// Feed it chunks, or whole receives; it reports when the reply is complete.
 class ReplyAssembler {
  public:
   explicit ReplyAssembler(std::string* reply) : reply_(reply) {}
@@ -78,6 +84,21 @@ class ReplyAssembler {
   // Returns true when the reply is complete. A reply that outgrows its buffer
   // grows fourfold, through ReserveReply, never past the cap and one chunk.
   bool TakeChunk(const char* data, std::size_t n);
+
+  enum class Taken {
+    kMore,      // the reply goes on
+    kComplete,  // a terminator, or no reply wanted
+    kTooLarge,  // the reply has grown past kMaxExchangeReply
+  };
+
+  // Takes what one receive call returned, n bytes, as that many bytes of
+  // receives of kExchangeChunk bytes each: every segment of kExchangeChunk
+  // bytes (the last one shorter) is one chunk, so a NUL drops the rest of
+  // its segment only. Stops at the segment that completes the reply or takes
+  // it past the cap; the segments after it are dropped, as a loop of
+  // kExchangeChunk receives would never have received them. onPiece, when
+  // given, sees each segment before it is taken.
+  Taken TakeReceived(const char* data, std::size_t n, const ReceivedPieceObserver& onPiece = {});
 
   // Every line that is exactly END after a CR LF ("\r\nEND\r\n") in the reply
   // as it stands begins at or after this offset: the text before it was

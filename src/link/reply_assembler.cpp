@@ -142,4 +142,36 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
   return false;
 }
 
+// Why the segments of one large receive are the receives of a loop of
+// kExchangeChunk-byte receives. A stream receive returns what is queued at
+// that moment, up to the size asked for; it waits only while nothing is.
+// A large receive that returns n bytes therefore took what was queued. A
+// kExchangeChunk loop reading at that moment gets floor(n / kExchangeChunk)
+// full receives (each still finds at least that much queued), then, when
+// n mod kExchangeChunk bytes remain, one short receive of exactly those, as
+// nothing more was queued; the bytes that arrive after are the next
+// receive's for both. So the cuts, and with them where a NUL's drop ends,
+// are the loop's whenever it reads faster than bytes arrive: in particular
+// a reply that trickles in pieces shorter than a segment is cut at the same
+// bytes. A loop that is slower than the peer could see other cuts, set by
+// timing alone, which no device can count on. Each segment is then taken as
+// the loop takes a receive: terminator search, cap and growth of the reply
+// segment by segment, and nothing after the segment that ends the reply.
+ReplyAssembler::Taken ReplyAssembler::TakeReceived(const char* data, std::size_t n,
+                                                   const ReceivedPieceObserver& onPiece) {
+  for (std::size_t at = 0; at < n; at += kExchangeChunk) {
+    const std::size_t length = std::min(kExchangeChunk, n - at);
+    if (onPiece) {
+      onPiece(std::string_view(data + at, length));
+    }
+    if (TakeChunk(data + at, length)) {
+      return Taken::kComplete;
+    }
+    if (reply_->size() > kMaxExchangeReply) {
+      return Taken::kTooLarge;
+    }
+  }
+  return Taken::kMore;
+}
+
 }  // namespace vantrel::link

@@ -91,6 +91,50 @@ INSTANTIATE_TEST_SUITE_P(
             true, "", "TIME\r\n1\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A device that sends several 1023-byte segments at once: each segment is
+// one receive of a 1023-byte loop, for the NUL rule, the terminators and the
+// pieces shown to the observer.
+struct SegmentsCase {
+  const char* name;
+  int host;
+  std::vector<std::string> sends;
+  std::string expectedReply;
+  std::vector<std::size_t> pieces;
+};
+
+TEST(ExchangeSegments, SeveralSegmentsInOneSendAreTakenOneByOne) {
+  const std::string a1023(1023, 'a');
+  const SegmentsCase cases[] = {
+      {"NulInTheMiddleSegment",
+       56,
+       {a1023 + "bb\0"s + std::string(1020, 'z') + "c\r\n", "d\r\nEND\r\n"},
+       a1023 + "bbc\r\nd\r\n",
+       {1023, 1023, 3, 8}},
+      {"EndInTheFirstSegmentEndsTheReplyThere",
+       57,
+       {"a\r\nEND\r\n" + std::string(1015, 'p') + "b\r\nOK\r\n", "never\r\n"},
+       "a\r\n" + std::string(1015, 'p'),
+       {1023}},
+  };
+  for (const SegmentsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPeer peer(Loopback(c.host), Chunks(c.sends, true));
+    ASSERT_TRUE(peer.Listening());
+    for (ReplyTimeLimit limit : {ReplyTimeLimit::kWholeReply, ReplyTimeLimit::kEachReceive}) {
+      RecordingContext context(Loopback(c.host));
+      std::string reply;
+      std::vector<std::size_t> pieces;
+      EXPECT_EQ(ExchangeCommand(context, kDone, "LOGGET\r\n0,1\r\nEND\r\n\r\n", &reply, limit,
+                                [&](std::string_view piece) { pieces.push_back(piece.size()); }),
+                0);
+      ASSERT_EQ(context.Messages().size(), 1u);
+      EXPECT_EQ(context.Messages()[0].message, kDone);
+      EXPECT_EQ(reply, c.expectedReply);
+      EXPECT_EQ(pieces, c.pieces);
+    }
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::string address;

@@ -20,6 +20,7 @@ using vantrel::testing::PeerScript;
 using vantrel::testing::PostedMessage;
 using vantrel::testing::RecordingContext;
 using vantrel::testing::ScriptedPeer;
+using namespace std::string_literals;
 
 std::string SavedBytes(std::string logText, std::int32_t offsetHours) {
   CutLogText(logText);
@@ -79,6 +80,31 @@ TEST(LogFetch, TextArrivesCutAtItsFirstEndLine) {
     EXPECT_EQ(messages[0].message, WM_LOG_RECEIVED);
     EXPECT_EQ(messages[0].text, c.text);
   }
+}
+
+// A log sent several 1023-byte segments at a time: a NUL drops the rest of
+// its segment only, the END line ends the text in its segment, and the
+// progress counts the records of the segments taken, not of the one after.
+TEST(LogFetch, SegmentsOfOneSendAreTakenAsSeparateReceives) {
+  const std::string first = "1," + std::string(1019, 'a') + "\r\n";
+  const std::string second = "2,b\0"s + std::string(1019, 'z');
+  const std::string third = "\r\n4," + std::string(1012, 'c') + "\r\nEND\r\n";
+  ASSERT_EQ(first.size() + second.size() + third.size(), 3u * 1023u);
+  ScriptedPeer peer("127.0.0.66", Chunks({first + second + third + "9,never\r\n"}, true));
+  ASSERT_TRUE(peer.Listening());
+  RecordingContext context("127.0.0.66");
+  LogFetchProgress progress;
+  FetchLogWorker(context, 0, 4, &progress);
+  std::vector<PostedMessage> messages = context.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].message, WM_LOG_RECEIVED);
+  EXPECT_EQ(messages[0].text, first + "2,b\r\n4," + std::string(1012, 'c') + "\r\n");
+  EXPECT_EQ(progress.RecordsReceived(), 3);
+  EXPECT_EQ(SavedBytes(messages[0].text, 0), "2000/01/01 00:00:01 " + std::string(1019, 'a') +
+                                                 "\r\n" +
+                                                 "2000/01/01 00:00:02 b\r\n"
+                                                 "2000/01/01 00:00:04 " +
+                                                 std::string(1012, 'c') + "\r\n");
 }
 
 // Room is made for every record asked for, but never beyond what an exchange

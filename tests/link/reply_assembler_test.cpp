@@ -208,6 +208,171 @@ TEST(ReplyAssembly, EndLinesFromStartsWhereATerminatorCanStillBegin) {
   }
 }
 
+// Whole receives, taken as receives of 1023 bytes each: a NUL drops the rest
+// of its 1023-byte segment only, a terminator ends the reply at its segment
+// (the later segments are never taken), and every segment is one piece.
+struct ReceiveCase {
+  const char* name;
+  std::vector<std::string> receives;
+  std::string expectedReply;
+  int completesAfter;  // receive index that completes the reply; -1: never
+  std::vector<std::size_t> pieces;
+};
+
+class ReplyReceives : public ::testing::TestWithParam<ReceiveCase> {};
+
+TEST_P(ReplyReceives, TakesEach1023ByteSegmentAsOneReceive) {
+  const ReceiveCase& c = GetParam();
+  std::string reply;
+  ReplyAssembler assembler(&reply);
+  std::vector<std::size_t> pieces;
+  const ReceivedPieceObserver onPiece = [&](std::string_view piece) {
+    pieces.push_back(piece.size());
+  };
+  int completedAt = -1;
+  for (std::size_t i = 0; i < c.receives.size(); ++i) {
+    const ReplyAssembler::Taken taken =
+        assembler.TakeReceived(c.receives[i].data(), c.receives[i].size(), onPiece);
+    ASSERT_NE(taken, ReplyAssembler::Taken::kTooLarge);
+    if (taken == ReplyAssembler::Taken::kComplete) {
+      completedAt = static_cast<int>(i);
+      break;
+    }
+  }
+  EXPECT_EQ(completedAt, c.completesAfter);
+  EXPECT_EQ(reply, c.expectedReply);
+  EXPECT_EQ(pieces, c.pieces);
+}
+
+const std::string k1023a(1023, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReplyReceives,
+    ::testing::Values(
+        ReceiveCase{"NulInTheMiddleSegment",
+                    {k1023a + "bb\0"s + std::string(1020, 'z') + "c\r\nEND\r\n"},
+                    k1023a + "bbc\r\n",
+                    0,
+                    {1023, 1023, 8}},
+        ReceiveCase{"NulInTheMiddleSegmentThenAnotherReceive",
+                    {k1023a + "b\0"s + std::string(1021, 'z') + "c", "d\r\nOK\r\n"},
+                    k1023a + "bcd\r\n",
+                    1,
+                    {1023, 1023, 1, 7}},
+        ReceiveCase{"NulOpensTheSecondSegment",
+                    {k1023a + "\0"s + std::string(1022, 'z') + "c\r\nEND\r\n"},
+                    k1023a + "c\r\n",
+                    0,
+                    {1023, 1023, 8}},
+        ReceiveCase{"NulEndsTheFirstSegment",
+                    {std::string(1022, 'a') + "\0"s + "b\r\nEND\r\n"},
+                    std::string(1022, 'a') + "b\r\n",
+                    0,
+                    {1023, 8}},
+        ReceiveCase{"TerminatorAcrossTwoSegments",
+                    {std::string(1021, 'a') + "\r\nEND\r\nx"},
+                    std::string(1021, 'a') + "\r\nx",
+                    0,
+                    {1023, 6}},
+        ReceiveCase{"TerminatorInTheFirstSegmentDropsTheLaterOnes",
+                    {"a\r\nOK\r\n" + std::string(1016, 'p') + "never\r\n"},
+                    "a\r\n" + std::string(1016, 'p'),
+                    0,
+                    {1023}},
+        ReceiveCase{"EndInAnEarlierSegmentBeatsOkInALaterOne",
+                    {"a\r\nEND\r\n" + std::string(1015, 'p') + "b\r\nOK\r\n"},
+                    "a\r\n" + std::string(1015, 'p'),
+                    0,
+                    {1023}},
+        ReceiveCase{"TerminatorAcrossTwoReceives",
+                    {k1023a + "\r\nE", "ND\r\n"},
+                    k1023a + "\r\n",
+                    1,
+                    {1023, 3, 4}},
+        ReceiveCase{
+            "NoTerminator", {k1023a + k1023a + "x"}, k1023a + k1023a + "x", -1, {1023, 1023, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplyReceives, WithoutReplyTheFirstSegmentCompletes) {
+  ReplyAssembler assembler(nullptr);
+  std::vector<std::string> pieces;
+  const std::string received = std::string(1023, 'a') + "b";
+  EXPECT_EQ(assembler.TakeReceived(received.data(), received.size(),
+                                   [&](std::string_view piece) { pieces.emplace_back(piece); }),
+            ReplyAssembler::Taken::kComplete);
+  EXPECT_EQ(pieces, std::vector<std::string>{std::string(1023, 'a')});
+}
+
+// Random replies with NUL bytes, cut at random into receives of up to three
+// and a half segments: the same reply, completed after the same bytes, as
+// the full search after every receive of a loop of 1023-byte receives.
+TEST(ReplyReceives, MatchA1023ByteLoopForRandomReceives) {
+  std::mt19937 random(20261216);
+  const std::string pieces[] = {
+      "86400,DI1 ON\r\n", "7,x\r\n", "\r\n", "OK", "END", "\r", "\n", "\0"s, "O", "E"};
+  for (int round = 0; round < 1500; ++round) {
+    std::string text;
+    const std::size_t length = 1 + random() % 6000;
+    while (text.size() < length) {
+      text += pieces[random() % 6 == 0 ? random() % std::size(pieces) : random() % 2];
+    }
+    std::vector<std::string> receives;
+    std::vector<std::string> loopReceives;  // the same bytes, 1023 at most each
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t n = std::min<std::size_t>(1 + random() % 3600, text.size() - at);
+      receives.push_back(text.substr(at, n));
+      for (std::size_t s = 0; s < n; s += 1023) {
+        loopReceives.push_back(text.substr(at + s, std::min<std::size_t>(1023, n - s)));
+      }
+      at += n;
+    }
+    std::string reply;
+    std::string seen;
+    ReplyAssembler assembler(&reply);
+    bool completed = false;
+    for (const std::string& received : receives) {
+      const ReplyAssembler::Taken taken = assembler.TakeReceived(
+          received.data(), received.size(), [&](std::string_view piece) { seen += piece; });
+      if (taken == ReplyAssembler::Taken::kComplete) {
+        completed = true;
+        break;
+      }
+    }
+    const auto expected = FullSearchReference(loopReceives);
+    SCOPED_TRACE(::testing::PrintToString(text));
+    ASSERT_EQ(completed, expected.first >= 0);
+    ASSERT_EQ(reply, expected.second);
+    // The pieces seen are the loop's receives up to the one that completed.
+    std::string loopSeen;
+    for (int i = 0; i < static_cast<int>(loopReceives.size()); ++i) {
+      loopSeen += loopReceives[i];
+      if (i == expected.first) {
+        break;
+      }
+    }
+    ASSERT_EQ(seen, loopSeen);
+  }
+}
+
+// The cap is checked after every segment: a receive of three segments that
+// passes it in its first stops there, with the buffer a reply this large
+// has (the cap and one segment), not grown.
+TEST(ReplyReceives, PastTheCapAtTheSegmentThatPassesIt) {
+  std::string reply;
+  ReserveReply(reply, kMaxExchangeReply - 1000);
+  reply.assign(kMaxExchangeReply - 1000, 'x');
+  ReplyAssembler assembler(&reply);
+  const std::string received(3 * 1023, 'y');
+  int pieces = 0;
+  EXPECT_EQ(
+      assembler.TakeReceived(received.data(), received.size(), [&](std::string_view) { ++pieces; }),
+      ReplyAssembler::Taken::kTooLarge);
+  EXPECT_EQ(pieces, 1);
+  EXPECT_EQ(reply.size(), kMaxExchangeReply + 23);
+  EXPECT_EQ(reply.capacity(), kMaxExchangeReply + 1023);
+  EXPECT_EQ(reply.find_first_not_of('x'), kMaxExchangeReply - 1000);
+}
+
 struct GrowthCase {
   const char* name;
   std::size_t startRoom;  // reserved through ReserveReply, then filled
