@@ -119,7 +119,6 @@ int main(int argc, char** argv) {
   set->add_flag("--force", write.force,
                 "accept fields the unit does not have left out (exit 0 instead of 7)");
   set->add_flag("--dry-run", write.dryRun, "print the message instead of sending it");
-  set->footer(kSetFieldsText);
 
   std::optional<int> offsetHours;
   CLI::App* clock = app.add_subcommand("clock", "the unit's clock");
@@ -156,6 +155,7 @@ int main(int argc, char** argv) {
                         logCount, logFetch, logDelete, buzzer}) {
     sub->footer(kUnitsNote);
   }
+  set->footer(std::string(kSetFieldsText) + "\n\n" + kUnitsNote);
 
   try {
     app.parse(argc, argv);
