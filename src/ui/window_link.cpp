@@ -7,35 +7,6 @@
 
 namespace vantrel::ui {
 
-void TraceText::Append(std::string_view text) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  text_.append(text);
-}
-
-void TraceText::Clear() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  text_.clear();
-  ++clears_;
-}
-
-std::string TraceText::Text() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return text_;
-}
-
-bool TraceText::Pending(std::uint64_t& shownClears, std::size_t& shownLength, std::string& newText,
-                        bool& replaceAll) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  replaceAll = shownClears != clears_;
-  if (!replaceAll && shownLength == text_.size()) {
-    return false;
-  }
-  newText = replaceAll ? text_ : text_.substr(shownLength);
-  shownClears = clears_;
-  shownLength = text_.size();
-  return true;
-}
-
 WindowLink::WindowLink(std::shared_ptr<MessageMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
 
 void WindowLink::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {

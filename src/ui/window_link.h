@@ -12,29 +12,9 @@
 
 #include "link/link_context.h"
 #include "ui/message_mailbox.h"
+#include "ui/trace_text.h"
 
 namespace vantrel::ui {
-
-// The text of the trace pane. Appends from any thread are complete when
-// Append returns; the window shows the text in its pane (edit 1031) before
-// it handles any message posted after the append.
-class TraceText {
- public:
-  void Append(std::string_view text);
-  void Clear();
-  std::string Text() const;
-
-  // What the pane has not shown yet: the new text since `shownLength`, or
-  // the whole text when it was emptied since `shownClears`. Returns false
-  // when the pane is up to date.
-  bool Pending(std::uint64_t& shownClears, std::size_t& shownLength, std::string& newText,
-               bool& replaceAll) const;
-
- private:
-  mutable std::mutex mutex_;
-  std::string text_;
-  std::uint64_t clears_ = 0;
-};
 
 class WindowLink : public link::LinkContext {
  public:
