@@ -54,8 +54,9 @@ class ReplyClock {
 
 ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::SocketHandle s,
                       std::string* reply, const ReplyClock& clock,
-                      const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom) {
-  ReplyAssembler assembler(reply);
+                      const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom,
+                      const ReplyDrain& drain) {
+  ReplyAssembler assembler(reply, &drain);
   char buffer[kExchangeChunk + 1];
   for (;;) {
     if (!clock.SetNextReceiveTimeout(s)) {
@@ -82,7 +83,7 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
       }
       return ReadOutcome::kComplete;
     }
-    if (reply != nullptr && reply->size() > kMaxExchangeReply) {
+    if (reply != nullptr && assembler.ReplySize() > kMaxExchangeReply) {
       return ReadOutcome::kTooLarge;
     }
   }
@@ -92,7 +93,8 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
                              std::string* reply, ReplyTimeLimit limit,
-                             const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom) {
+                             const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom,
+                             const ReplyDrain& drain) {
   CurrentSocket& record = context.SocketRecord();
   int error = 0;
   platform::SocketHandle s = platform::CreateTcpSocket(&error);
@@ -123,7 +125,7 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
   SendWhole(s, request);
   ReplyClock clock(limit);  // from the request written
 
-  switch (ReadReply(context, ticket, s, reply, clock, onPiece, endLinesFrom)) {
+  switch (ReadReply(context, ticket, s, reply, clock, onPiece, endLinesFrom, drain)) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kTooLarge:

@@ -139,7 +139,24 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
     return true;
   }
   searchedUpTo_ = reply_->size();
+  if (drain_ != nullptr && *drain_) {
+    Drain();
+  }
   return false;
+}
+
+void ReplyAssembler::Drain() {
+  // The next chunk's search starts this far before the end, and a
+  // terminator it finds is removed there: the bytes before stay as they are.
+  const std::size_t settled =
+      searchedUpTo_ >= kEndTerminator.size() - 1 ? searchedUpTo_ - (kEndTerminator.size() - 1) : 0;
+  const std::size_t taken =
+      std::min(settled, (*drain_)(std::string_view(*reply_).substr(0, settled)));
+  if (taken != 0) {
+    reply_->erase(0, taken);
+    searchedUpTo_ -= taken;
+    drained_ += taken;
+  }
 }
 
 }  // namespace vantrel::link
