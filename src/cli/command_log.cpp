@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/file_output.h"
+#include "cli/log_write_pipe.h"
 #include "cli/status_line.h"
 #include "cli/unit_operations.h"
 #include "link/log_transfer.h"
@@ -143,17 +144,14 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
     bool fetched = false;
     const auto fetchTo = [&](std::FILE* file) {
       fetched = true;
+      // The lines are made and written on a thread of their own while the
+      // next run of the reply arrives.
       LogFileWriter writer(fetch.format, offset, options.deviceCharset, file);
-      const auto lines = [&](std::string_view run) {
-        errno = 0;
-        if (writer.Write(run)) {
-          return true;
-        }
-        writeError = errno != 0 ? errno : EIO;
-        return false;
-      };
-      failed = FetchUnitLog(address, 0, *count, lines, &log, onPiece);
-      if (!failed && !log.linesRefused && log.bytes != 0) {
+      LogWritePipe pipe([&](std::string_view run) { return writer.Write(run); });
+      failed = FetchUnitLog(
+          address, 0, *count, [&](std::string_view run) { return pipe.Take(run); }, &log, onPiece);
+      const bool piped = pipe.Finish(&writeError);  // else writeError tells why
+      if (piped && !failed && log.bytes != 0) {
         errno = 0;
         if (!writer.Finish()) {
           writeError = errno != 0 ? errno : EIO;
