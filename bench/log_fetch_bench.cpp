@@ -17,10 +17,10 @@
 // same state (the buffers of the one before freed); every side goes first
 // in turn. Prints per case the median of the per-round time ratios and the
 // first round's (the tool against bare: target at most 1.3), the tool's peak
-// memory against the size of the reply (target at most 1.1), and as
-// information the tool's and the CLI's ratios against the streaming loop
-// with the CLI's peak memory (targets of a CLI that streams its fetch: at
-// most 1.3 times the loop, at most 16 MiB at five million records).
+// memory against the size of the reply (target at most 1.1), the CLI's
+// ratio against the streaming loop (it streams its fetch: target at most
+// 1.3) and its peak memory (target at most 16 MiB at five million records),
+// and as information the tool's ratio against the streaming loop.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -452,16 +452,15 @@ int main(int argc, char** argv) {
     std::printf("  information, against the streaming loop: tool median %.2f, first round %.2f\n",
                 toolStream, times.FirstRatio(kTool, kStream));
     std::printf(
-        "  information, vantrel-cli against the streaming loop: median %.2f, first round %.2f "
-        "(target <= %.2f once the CLI streams its fetch: %s)\n",
-        cliStream, times.FirstRatio(kCli, kStream), kTargetStreamRatio,
-        cliStream <= kTargetStreamRatio ? "met" : "not yet met");
+        "  vantrel-cli against the streaming loop: median %.2f (target <= %.2f) %s; first "
+        "round %.2f\n",
+        cliStream, kTargetStreamRatio, vantrel::bench::Verdict(cliStream, kTargetStreamRatio),
+        times.FirstRatio(kCli, kStream));
+    met = met && cliStream <= kTargetStreamRatio;
     if (records == 5000000) {
-      std::printf(
-          "  information, vantrel-cli's peak memory %.1f MiB (target <= %.0f MiB once the CLI "
-          "streams its fetch: %s)\n",
-          cliMebibytes, kTargetCliMebibytes,
-          cliMebibytes <= kTargetCliMebibytes ? "met" : "not yet met");
+      std::printf("  vantrel-cli's peak memory %.1f MiB (target <= %.0f MiB) %s\n", cliMebibytes,
+                  kTargetCliMebibytes, vantrel::bench::Verdict(cliMebibytes, kTargetCliMebibytes));
+      met = met && cliMebibytes <= kTargetCliMebibytes;
     }
     met = met && ratio <= kTargetRatio && memory <= kTargetMemory;
   }

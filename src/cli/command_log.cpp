@@ -1,4 +1,5 @@
 // log count, log fetch and log delete.
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/file_output.h"
+#include "cli/log_write_pipe.h"
 #include "cli/status_line.h"
 #include "cli/unit_operations.h"
 #include "link/log_transfer.h"
@@ -129,24 +131,78 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
     progress.Ask(*count);
     link::LogFetchProgress received;
     std::int64_t counted = 0;
-    FetchedLog log;
-    const MaybeFailure failed = FetchUnitLog(address, 0, *count, &log, [&](std::string_view piece) {
+    const auto onPiece = [&](std::string_view piece) {
       received.Take(piece);
       progress.Received(received.RecordsReceived() - counted);
       counted = received.RecordsReceived();
-    });
+    };
+    // The log's lines are made and written while the reply arrives: a large
+    // log is never held whole.
+    FetchedLog log;
+    MaybeFailure failed;
+    int writeError = 0;
+    bool fetched = false;
+    const auto fetchTo = [&](std::FILE* file) {
+      fetched = true;
+      // The lines are made and written on a thread of their own while the
+      // next run of the reply arrives.
+      LogFileWriter writer(fetch.format, offset, options.deviceCharset, file);
+      LogWritePipe pipe([&](std::string_view run) { return writer.Write(run); });
+      failed = FetchUnitLog(
+          address, 0, *count, [&](std::string_view run) { return pipe.Take(run); }, &log, onPiece);
+      const bool piped = pipe.Finish(&writeError);  // else writeError tells why
+      if (piped && !failed && log.bytes != 0) {
+        errno = 0;
+        if (!writer.Finish()) {
+          writeError = errno != 0 ? errno : EIO;
+        }
+      }
+      // A failed fetch or an empty reply leaves no file; a failed write
+      // tells the file writer why.
+      if (writeError != 0) {
+        errno = writeError;
+        return false;
+      }
+      return !failed && log.bytes != 0;
+    };
+    const bool toStandardOutput = IsStandardOutput(fetch.output) && !several;
+    const std::string path =
+        several ? UnitFilePath(fetch.output, address, Extension(fetch.format)) : fetch.output;
+    platform::FileWriteResult written;
+    if (toStandardOutput) {
+      // Standard output cannot be synced; --delete-after is refused earlier.
+      fetchTo(stdout);
+    } else {
+      written = platform::WriteFileDurably(path, fetchTo);
+    }
     if (MaybeFailure failure = failed) {
       ReportFailure(*failure, &result);
       return result;
     }
-    if (log.text.empty()) {
+    // The file writer may have failed before the fetch began (no room for
+    // the file) or after it (sync, rename); a callback that declined an
+    // empty reply is not a failure of the file.
+    const bool declinedEmpty = fetched && writeError == 0 && log.bytes == 0;
+    if (toStandardOutput && writeError != 0) {
+      // The run ends with the message of a failed standard output.
+      result.status = kExitLocalFile;
+      result.outError = writeError;
+      return result;
+    }
+    if (!toStandardOutput && !written.ok() && !declinedEmpty) {
+      ReportProblem(kExitLocalFile,
+                    written.text + (fetch.deleteAfter ? "; the unit's log was not deleted" : ""),
+                    &result);
+      return result;
+    }
+    if (log.bytes == 0) {
       result.err += "保存するログデータがありません。 (the reply holds no records)\n";
       return result;
     }
     // Only a reply that ended with its END line and holds every record asked
     // for is the unit's whole log; anything else is saved but never deleted.
-    const std::size_t records = CountLogRecords(log.text);
-    const bool whole = log.endLineSeen && records == static_cast<std::size_t>(*count);
+    const std::uint64_t records = log.records;
+    const bool whole = log.endLineSeen && records == static_cast<std::uint64_t>(*count);
     result.json["records"] = records;
     std::string incomplete;
     if (!whole) {
@@ -154,24 +210,10 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
                    std::to_string(*count) + " records" +
                    (log.endLineSeen ? "" : ", the reply ended before its END line");
     }
-    if (IsStandardOutput(fetch.output) && !several) {
-      // Standard output cannot be synced; --delete-after is refused earlier.
-      if (!WriteLogFile(log.text, offset, fetch.format, &result.out)) {
-        result.out.clear();
-        ReportProblem(kExitLocalFile, "cannot format the log", &result);
-      } else if (!whole) {
+    if (toStandardOutput) {
+      if (!whole) {
         ReportProblem(kExitIncompleteLog, incomplete, &result);
       }
-      return result;
-    }
-    const std::string path =
-        several ? UnitFilePath(fetch.output, address, Extension(fetch.format)) : fetch.output;
-    const platform::FileWriteResult written = platform::WriteFileDurably(
-        path, [&](std::FILE* file) { return WriteLogFile(log.text, offset, fetch.format, file); });
-    if (!written.ok()) {
-      ReportProblem(kExitLocalFile,
-                    written.text + (fetch.deleteAfter ? "; the unit's log was not deleted" : ""),
-                    &result);
       return result;
     }
     result.json["file"] = path;

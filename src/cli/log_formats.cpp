@@ -2,6 +2,7 @@
 
 #include "cli/settings_document.h"
 #include "link/device_clock.h"
+#include "link/log_line_writer.h"
 #include "link/log_transfer.h"
 #include "model/units.h"
 
@@ -41,7 +42,7 @@ void ForEachRecordLine(std::string_view text, Take take) {
   }
 }
 
-bool WriteAll(const std::string& bytes, std::FILE* file) {
+bool WriteAll(std::string_view bytes, std::FILE* file) {
   return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
@@ -78,41 +79,63 @@ std::string CsvRecord(const LogRecord& record) {
   return quoted + "\"";
 }
 
-std::string JsonLogText(std::string_view deviceBytes) {
-  return std::string(deviceBytes);
+Json JsonLogText(std::string_view deviceBytes, const std::string& deviceCharset) {
+  return DeviceTextJson(std::string(deviceBytes), deviceCharset);
 }
 
-std::string JsonRecord(const LogRecord& record) {
+std::string JsonRecord(const LogRecord& record, const std::string& deviceCharset) {
   Json line;
   line["time"] = record.time;
-  line["text"] = JsonLogText(record.text);
+  line["text"] = JsonLogText(record.text, deviceCharset);
   return DumpJson(line);
 }
 
-bool WriteLogFile(std::string& logText, std::int32_t offsetHours, LogFormat format,
-                  std::FILE* file) {
-  if (format == LogFormat::kText) {
-    return link::WriteLogLines(logText, offsetHours, file);
+bool LogFileWriter::Start() {
+  started_ = true;
+  return format_ != LogFormat::kCsv || WriteAll("time,text\r\n", file_);
+}
+
+bool LogFileWriter::Write(std::string_view run) {
+  if (!started_ && !Start()) {
+    return false;
   }
-  const std::vector<LogRecord> records = CutLogRecords(logText, offsetHours);
+  if (format_ == LogFormat::kText) {
+    return link::WriteFileLines(run, offsetHours_, file_, 1);
+  }
+  bytes_.clear();
+  for (const LogRecord& record : CutLogRecords(run, offsetHours_)) {
+    bytes_ += format_ == LogFormat::kCsv ? CsvRecord(record) + "\r\n"
+                                         : JsonRecord(record, deviceCharset_) + "\n";
+  }
+  return WriteAll(bytes_, file_);
+}
+
+bool LogFileWriter::Finish() {
+  if (!started_ && !Start()) {
+    return false;
+  }
+  return std::fflush(file_) == 0;
+}
+
+bool WriteLogFile(std::string& logText, std::int32_t offsetHours, LogFormat format, std::FILE* file,
+                  const std::string& deviceCharset) {
+  LogFileWriter writer(format, offsetHours, deviceCharset, file);
+  const bool written = format == LogFormat::kText ? link::WriteLogLines(logText, offsetHours, file)
+                                                  : writer.Write(logText) && writer.Finish();
   logText.clear();
-  std::string bytes = format == LogFormat::kCsv ? "time,text\r\n" : "";
-  for (const LogRecord& record : records) {
-    bytes += format == LogFormat::kCsv ? CsvRecord(record) + "\r\n" : JsonRecord(record) + "\n";
-  }
-  return WriteAll(bytes, file);
+  return written;
 }
 
 bool WriteLogFile(std::string& logText, std::int32_t offsetHours, LogFormat format,
-                  std::string* out) {
+                  std::string* out, const std::string& deviceCharset) {
   // The text format's lines come from the window's writer, which writes to
   // a C stream.
   std::FILE* file = std::tmpfile();
   if (file == nullptr) {
     return false;
   }
-  bool ok = WriteLogFile(logText, offsetHours, format, file) && std::fflush(file) == 0 &&
-            std::fseek(file, 0, SEEK_SET) == 0;
+  bool ok = WriteLogFile(logText, offsetHours, format, file, deviceCharset) &&
+            std::fflush(file) == 0 && std::fseek(file, 0, SEEK_SET) == 0;
   char buffer[65536];
   std::size_t n = 0;
   while (ok && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {

@@ -93,13 +93,15 @@ bool SendUnitClockSet(const std::string& address, const std::string& payload, st
 }
 
 MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::int32_t count,
-                          FetchedLog* log, const link::ReceivedPieceObserver& onPiece) {
+                          const link::LogTextStream::Lines& lines, FetchedLog* log,
+                          const link::ReceivedPieceObserver& onPiece) {
   *log = FetchedLog{};
   if (MaybeFailure failure = DeadlinePassed()) {
     return failure;
   }
-  // The window's fetch, with one thing more kept: whether the reply ended
-  // with its END line. The exchange takes the terminator line out of the
+  // The window's fetch, with two things changed: the text is handed on as
+  // it arrives instead of collected, and whether the reply ended with its
+  // END line is kept. The exchange takes the terminator line out of the
   // text, so the pieces are watched as they arrive.
   CliLink context(address);
   EndLineWatch watch;
@@ -109,14 +111,23 @@ MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::
       onPiece(piece);
     }
   };
+  link::LogTextStream stream(lines);
+  const link::ReplyDrain drain = [&](std::string_view settled) { return stream.Drain(settled); };
+  // Room for a run and the pieces that arrive while it gathers: the reply
+  // never grows past that unless a line is longer than a run.
+  std::string rest;
+  link::ReserveReply(rest, 2 * link::kLogStreamRun);
   std::size_t endLinesFrom = 0;
-  if (link::ExchangeCommand(context, 0, link::MakeLogGetRequest(offset, count), &log->text,
-                            link::ReplyTimeLimit::kEachReceive, observe, &endLinesFrom) != 0) {
-    log->text.clear();
+  if (link::ExchangeCommand(context, 0, link::MakeLogGetRequest(offset, count), &rest,
+                            link::ReplyTimeLimit::kEachReceive, observe, &endLinesFrom,
+                            drain) != 0) {
     return Outcome(context);
   }
-  link::CutLogText(log->text, endLinesFrom);
+  stream.Finish(rest, endLinesFrom);
   log->endLineSeen = watch.EndLineSeen();
+  log->bytes = stream.Bytes();
+  log->records = stream.Records();
+  log->linesRefused = stream.Failed();
   return Outcome(context);
 }
 

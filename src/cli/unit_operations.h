@@ -11,6 +11,7 @@
 #include "cli/cli_link.h"
 #include "link/device_clock.h"
 #include "link/exchange.h"
+#include "link/log_text_stream.h"
 #include "model/param_block.h"
 
 namespace vantrel::cli {
@@ -49,16 +50,22 @@ class EndLineWatch {
   bool endLineSeen_ = false;
 };
 
-// A fetched log: the reply cut at its END line, and whether it had one.
+// A fetched log, handed on as it arrived: whether the reply had its END
+// line, and what the cut text held.
 struct FetchedLog {
-  std::string text;
   bool endLineSeen = false;
+  std::uint64_t bytes = 0;    // of the text cut at END
+  std::uint64_t records = 0;  // lines with a comma
+  bool linesRefused = false;  // `lines` returned false once; the rest was dropped
 };
 
-// LOGGET of records offset.., count of them. onPiece sees the reply as it
-// arrives.
+// LOGGET of records offset.., count of them. The text, cut at its END line,
+// goes to `lines` in runs of whole lines while the reply arrives (see
+// link::LogTextStream), so the log is never held whole. onPiece sees the
+// reply as it arrives.
 MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::int32_t count,
-                          FetchedLog* log, const link::ReceivedPieceObserver& onPiece = {});
+                          const link::LogTextStream::Lines& lines, FetchedLog* log,
+                          const link::ReceivedPieceObserver& onPiece = {});
 
 MaybeFailure DeleteUnitLog(const std::string& address);
 

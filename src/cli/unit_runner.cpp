@@ -124,6 +124,12 @@ class CheckedStandardOutput {
     }
   }
   int Error() const { return error_; }
+  // A write made elsewhere failed: nothing more goes there either.
+  void Failed(int error) {
+    if (error_ == 0) {
+      error_ = error;
+    }
+  }
 
  private:
   int error_ = 0;
@@ -168,6 +174,9 @@ int RunOnUnits(const CommonOptions& options,
       ++failed;
     }
     singleStatus = result.status;
+    if (result.outError != 0) {
+      out.Failed(result.outError);
+    }
     if (options.json) {
       Json line;
       line["address"] = address;

@@ -28,6 +28,9 @@ struct UnitResult {
   std::string out;             // lines for stdout
   std::string err;             // lines for stderr (failures, notes)
   Json json = Json::object();  // the unit's fields for --json
+  // The errno of a write to standard output the unit made itself (a log
+  // streamed there) that failed: the run then ends as a failed `out` would.
+  int outError = 0;
 };
 
 // Fills the result for a failure the link reported: the window's display

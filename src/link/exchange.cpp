@@ -55,8 +55,9 @@ class ReplyClock {
 
 ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::SocketHandle s,
                       std::string* reply, const ReplyClock& clock,
-                      const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom) {
-  ReplyAssembler assembler(reply);
+                      const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom,
+                      const ReplyDrain& drain) {
+  ReplyAssembler assembler(reply, &drain);
   // Large receives, each taken as receives of kExchangeChunk bytes: one call
   // per 1023 bytes would cost more than the rest of the exchange. A call
   // waits as a small one does, the receive time-out at most for its first
@@ -94,7 +95,8 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
                              std::string* reply, ReplyTimeLimit limit,
-                             const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom) {
+                             const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom,
+                             const ReplyDrain& drain) {
   CurrentSocket& record = context.SocketRecord();
   int error = 0;
   platform::SocketHandle s = platform::CreateTcpSocket(&error);
@@ -125,7 +127,7 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
   SendWhole(s, request);
   ReplyClock clock(limit);  // from the request written
 
-  switch (ReadReply(context, ticket, s, reply, clock, onPiece, endLinesFrom)) {
+  switch (ReadReply(context, ticket, s, reply, clock, onPiece, endLinesFrom, drain)) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kTooLarge:

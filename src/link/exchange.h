@@ -55,17 +55,26 @@ int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uin
 // the one that completes the reply are not pieces of it and are not shown.
 using ReceivedPieceObserver = std::function<void(std::string_view piece)>;
 
+// Takes the front of a reply while the rest is still arriving, so that a long
+// reply need not be held whole. Called after each received piece that did
+// not complete the reply, with the front that no terminator found later can
+// reach into (terminator search and removal only touch the bytes after it);
+// returns how many of its first bytes it took, which then leave the reply.
+using ReplyDrain = std::function<std::size_t(std::string_view settled)>;
+
 // One exchange. reply, when given, collects the reply (appended to what it
 // holds); onPiece, when given, sees each received piece first. Returns 0, or
 // kExchangeFailure after posting WM_EXCHANGE_FAILED. On success posts
 // completionMessage (wParam 1) unless it is 0, and sets *endLinesFrom, when
-// given, to ReplyAssembler::EndLinesFrom() of the reply. The caller names its
+// given, to ReplyAssembler::EndLinesFrom() of the reply. drain, when given,
+// takes the reply's settled front as it arrives; *reply then holds only what
+// it left, and the reply cap counts every byte. The caller names its
 // time limit (the window's thread: kWholeReply); a reply that runs past it
 // fails as a receive time-out (code 4, 10060).
 std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
                              std::string* reply, ReplyTimeLimit limit,
                              const ReceivedPieceObserver& onPiece = {},
-                             std::size_t* endLinesFrom = nullptr);
+                             std::size_t* endLinesFrom = nullptr, const ReplyDrain& drain = {});
 
 // Makes room for a reply of at least `bytes` bytes; more than a quarter of
 // kMaxExchangeReply makes room for the whole cap and one chunk at once, so
@@ -78,7 +87,10 @@ void ReserveReply(std::string& reply, std::size_t bytes);
 // Feed it chunks, or whole receives; it reports when the reply is complete.
 class ReplyAssembler {
  public:
-  explicit ReplyAssembler(std::string* reply) : reply_(reply) {}
+  // drain, when given and set, takes the settled front of the reply after
+  // each chunk that did not complete it (see ReplyDrain).
+  explicit ReplyAssembler(std::string* reply, const ReplyDrain* drain = nullptr)
+      : reply_(reply), drain_(drain) {}
 
   // Takes one received chunk of n bytes (the text up to its first NUL byte).
   // Returns true when the reply is complete. A reply that outgrows its buffer
@@ -105,8 +117,15 @@ class ReplyAssembler {
   // searched already. Within the last chunk and the few bytes before it.
   std::size_t EndLinesFrom() const { return endLinesFrom_; }
 
+  // The bytes of the reply so far, those a drain took included.
+  std::size_t ReplySize() const { return drained_ + (reply_ != nullptr ? reply_->size() : 0); }
+
  private:
+  void Drain();
+
   std::string* reply_;
+  const ReplyDrain* drain_;
+  std::size_t drained_ = 0;       // bytes the drain took from the front
   std::size_t searchedUpTo_ = 0;  // no terminator starts before this offset
   std::size_t endLinesFrom_ = 0;
 };

@@ -139,6 +139,9 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
     return true;
   }
   searchedUpTo_ = reply_->size();
+  if (drain_ != nullptr && *drain_) {
+    Drain();
+  }
   return false;
 }
 
@@ -167,11 +170,25 @@ ReplyAssembler::Taken ReplyAssembler::TakeReceived(const char* data, std::size_t
     if (TakeChunk(data + at, length)) {
       return Taken::kComplete;
     }
-    if (reply_->size() > kMaxExchangeReply) {
+    if (ReplySize() > kMaxExchangeReply) {
       return Taken::kTooLarge;
     }
   }
   return Taken::kMore;
+}
+
+void ReplyAssembler::Drain() {
+  // The next chunk's search starts this far before the end, and a
+  // terminator it finds is removed there: the bytes before stay as they are.
+  const std::size_t settled =
+      searchedUpTo_ >= kEndTerminator.size() - 1 ? searchedUpTo_ - (kEndTerminator.size() - 1) : 0;
+  const std::size_t taken =
+      std::min(settled, (*drain_)(std::string_view(*reply_).substr(0, settled)));
+  if (taken != 0) {
+    reply_->erase(0, taken);
+    searchedUpTo_ -= taken;
+    drained_ += taken;
+  }
 }
 
 }  // namespace vantrel::link

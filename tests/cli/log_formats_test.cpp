@@ -70,5 +70,16 @@ TEST(LogFormat, TextIsTheWindowsLinesWithTheOffset) {
   EXPECT_EQ(out, "2000/01/02 09:00:00 DI1 ON\r\n");
 }
 
+// jsonl texts are the unit's bytes decoded from its code page; bytes that do
+// not decode are kept as {"hex": ...}, as export keeps a unit's texts.
+TEST(LogFormat, JsonLinesDecodeTheDeviceCodePage) {
+  std::string text = "1,\x93\x64\x8C\xB9\x4F\x4E\x81\x40\r\n2,\x81\r\n";
+  std::string jsonl;
+  ASSERT_TRUE(WriteLogFile(text, 0, LogFormat::kJsonLines, &jsonl, "CP932"));
+  EXPECT_EQ(jsonl,
+            "{\"time\":\"2000/01/01 00:00:01\",\"text\":\"電源ON　\"}\n"
+            "{\"time\":\"2000/01/01 00:00:02\",\"text\":{\"hex\":\"81\"}}\n");
+}
+
 }  // namespace
 }  // namespace vantrel::cli
