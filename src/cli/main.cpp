@@ -125,7 +125,6 @@ int Run(int argc, char** argv) {
   set->add_flag("--force", write.force,
                 "accept fields the unit does not have left out (exit 0 instead of 7)");
   set->add_flag("--dry-run", write.dryRun, "print the message instead of sending it");
-  set->footer(kSetFieldsText);
 
   std::optional<int> offsetHours;
   CLI::App* clock = app.add_subcommand("clock", "the unit's clock");
@@ -160,7 +159,8 @@ int Run(int argc, char** argv) {
 
   for (CLI::App* sub : {show, exportCommand, import, set, clock, clockShow, clockSync, log,
                         logCount, logFetch, logDelete, buzzer}) {
-    sub->footer(kUnitsNote);
+    // set's list of fields stays, the note after it.
+    sub->footer(sub == set ? std::string(kSetFieldsText) + "\n\n" + kUnitsNote : kUnitsNote);
   }
 
   try {
