@@ -8,6 +8,7 @@
 #include "cli/unit_operations.h"
 #include "model/model_table.h"
 #include "model/settings_compose.h"
+#include "platform/file_access.h"
 
 namespace vantrel::cli {
 
@@ -108,7 +109,7 @@ int RefuseInput(const std::string& text) {
 bool ReadDocumentText(const std::string& file, std::string* text, std::string* error) {
   const bool standardInput = file == "-";
   const std::string name = standardInput ? "standard input" : file;
-  std::FILE* in = standardInput ? stdin : std::fopen(file.c_str(), "rb");
+  std::FILE* in = standardInput ? stdin : platform::OpenFile(file, "rb");
   if (in == nullptr) {
     *error = "cannot read " + name + ": " + std::strerror(errno);
     return false;

@@ -1,14 +1,6 @@
 #include "cli/file_output.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace vantrel::cli {
-
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
-}
 
 std::string UnitFilePath(const std::string& folder, const std::string& address,
                          const std::string& extension) {

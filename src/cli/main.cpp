@@ -8,6 +8,8 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/file_output.h"
+#include "platform/file_access.h"
+#include "platform/program_arguments.h"
 #include "platform/socket.h"
 #include "platform/standard_streams.h"
 #include "platform/version.h"
@@ -65,10 +67,14 @@ std::string VersionString() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   using namespace vantrel::cli;
   // A log on standard output is the same bytes as the file it would be.
   vantrel::platform::UseBinaryStandardStreams();
+  // Its Japanese texts read right on a console of any code page.
+  const vantrel::platform::Utf8Console console;
 
   CLI::App app{
       "Configure and maintain Vantrel units from scripts: the window's operations, "
@@ -153,7 +159,8 @@ int main(int argc, char** argv) {
 
   for (CLI::App* sub : {show, exportCommand, import, set, clock, clockShow, clockSync, log,
                         logCount, logFetch, logDelete, buzzer}) {
-    sub->footer(kUnitsNote);
+    // set's list of fields stays, the note after it.
+    sub->footer(sub == set ? std::string(kSetFieldsText) + "\n\n" + kUnitsNote : kUnitsNote);
   }
   set->footer(std::string(kSetFieldsText) + "\n\n" + kUnitsNote);
 
@@ -217,7 +224,7 @@ int main(int argc, char** argv) {
                               : exportCommand->parsed() ? &exportOutput
                               : logFetch->parsed()      ? &fetch.output
                                                         : nullptr;
-  if (folder != nullptr && !IsFolder(*folder)) {
+  if (folder != nullptr && !vantrel::platform::IsFolder(*folder)) {
     std::fprintf(stderr, "vantrel-cli: %s is not a folder (with several units, -o names one)\n",
                  folder->c_str());
     return kExitLocalFile;
@@ -249,3 +256,18 @@ int main(int argc, char** argv) {
     return RunBuzzer(common);
   return kExitUsage;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over in UTF-16 (the program is linked with
+// -municode): they go on in UTF-8, whatever the system's code page.
+int wmain(int argc, wchar_t** argv) {
+  vantrel::platform::Utf8Arguments arguments(argc, argv);
+  return Run(arguments.count(), arguments.values());
+}
+#else
+int main(int argc, char** argv) {
+  return Run(argc, argv);
+}
+#endif

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <unordered_set>
 
@@ -18,6 +18,7 @@
 #include "cli/status_line.h"
 #include "cli/unit_deadline.h"
 #include "model/units.h"
+#include "platform/file_access.h"
 
 namespace vantrel::cli {
 
@@ -65,15 +66,28 @@ void ReportProblem(int status, const std::string& text, UnitResult* result) {
 }
 
 bool LoadHostsFile(CommonOptions* options, std::string* error) {
-  if (IsFolder(options->hostsFile)) {
+  if (platform::IsFolder(options->hostsFile)) {
     *error = "the hosts file " + options->hostsFile + " is a folder";
     return false;
   }
-  std::ifstream file(options->hostsFile, std::ios::binary);
-  if (!file) {
+  std::FILE* in = platform::OpenFile(options->hostsFile, "rb");
+  if (in == nullptr) {
     *error = "cannot read the hosts file " + options->hostsFile;
     return false;
   }
+  std::string text;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    text.append(buffer, got);
+  }
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) {
+    *error = "cannot read the hosts file " + options->hostsFile;
+    return false;
+  }
+  std::istringstream file(text);
   std::string line;
   for (bool first = true; std::getline(file, line); first = false) {
     // Editors on Windows start a UTF-8 file with a byte-order mark.
@@ -88,10 +102,6 @@ bool LoadHostsFile(CommonOptions* options, std::string* error) {
     if (!address.empty()) {
       options->addresses.emplace_back(address);
     }
-  }
-  if (file.bad()) {
-    *error = "cannot read the hosts file " + options->hostsFile;
-    return false;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/durable_file.h"
+#include "platform/wide_text.h"
 
 namespace vantrel::platform {
 
@@ -40,31 +41,32 @@ FileWriteResult Failure(int error, const std::string& what) {
 
 // The path a symbolic link ends at; the path itself when it is no link or
 // names no file yet.
-bool FollowLinks(const std::string& path, std::string* real, int* error) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+bool FollowLinks(const std::wstring& path, std::wstring* real, int* error) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
     *real = path;
     return true;
   }
-  HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     *error = ErrnoOf(GetLastError());
     return false;
   }
-  char buffer[MAX_PATH + 16];
-  const DWORD n = GetFinalPathNameByHandleA(h, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+  wchar_t buffer[MAX_PATH + 16];
+  const DWORD size = sizeof buffer / sizeof buffer[0];
+  const DWORD n = GetFinalPathNameByHandleW(h, buffer, size, FILE_NAME_NORMALIZED);
   const DWORD lastError = GetLastError();
   CloseHandle(h);
-  if (n == 0 || n >= sizeof buffer) {
+  if (n == 0 || n >= size) {
     *error = n == 0 ? ErrnoOf(lastError) : ENAMETOOLONG;
     return false;
   }
-  std::string final(buffer, n);
+  std::wstring final(buffer, n);
   // The \\?\ form back to the plain one.
-  if (final.rfind("\\\\?\\UNC\\", 0) == 0) {
-    final = "\\\\" + final.substr(8);
-  } else if (final.rfind("\\\\?\\", 0) == 0) {
+  if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    final = L"\\\\" + final.substr(8);
+  } else if (final.rfind(L"\\\\?\\", 0) == 0) {
     final = final.substr(4);
   }
   *real = final;
@@ -102,19 +104,25 @@ int WriteThrough(HANDLE h, const std::function<bool(std::FILE*)>& write, bool sy
 
 FileWriteResult WriteFileDurably(const std::string& path,
                                  const std::function<bool(std::FILE*)>& write) {
-  std::string target;
+  std::wstring widePath;
+  if (!WideFromUtf8(path, &widePath)) {
+    return Failure(EILSEQ, "cannot write " + path);
+  }
+  std::wstring wideTarget;
   int error = 0;
-  if (!FollowLinks(path, &target, &error)) {
+  if (!FollowLinks(widePath, &wideTarget, &error)) {
     return Failure(error, "cannot follow the link " + path);
   }
-  const DWORD attributes = GetFileAttributesA(target.c_str());
+  // The target's name for messages.
+  const std::string target = wideTarget == widePath ? path : Utf8FromWide(wideTarget);
+  const DWORD attributes = GetFileAttributesW(wideTarget.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
     return Failure(EISDIR, "cannot write " + target);
   }
   if (exists) {
     // A device (NUL, CON, a pipe) is written in place.
-    HANDLE h = CreateFileA(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE h = CreateFileW(wideTarget.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, 0, nullptr);
     if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {
       if (const int writeError = WriteThrough(h, write, false)) {
@@ -129,11 +137,14 @@ FileWriteResult WriteFileDurably(const std::string& path,
 
   static std::atomic<unsigned> serial{0};
   std::string side;
+  std::wstring wideSide;
   HANDLE h = INVALID_HANDLE_VALUE;
   for (int attempt = 0; h == INVALID_HANDLE_VALUE && attempt < 100; ++attempt) {
-    side =
-        target + ".part-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++);
-    h = CreateFileA(side.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+    const std::string suffix =
+        ".part-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++);
+    side = target + suffix;
+    wideSide = wideTarget + std::wstring(suffix.begin(), suffix.end());
+    h = CreateFileW(wideSide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
       return Failure(ErrnoOf(GetLastError()), "cannot create " + side);
@@ -143,17 +154,18 @@ FileWriteResult WriteFileDurably(const std::string& path,
     return Failure(EEXIST, "cannot create " + side);
   }
   if (const int writeError = WriteThrough(h, write, true)) {
-    DeleteFileA(side.c_str());
+    DeleteFileW(wideSide.c_str());
     return Failure(writeError, "cannot write " + side);
   }
   // ReplaceFile keeps the old file's attributes and security; a new target
   // is a plain move. Both leave the old file as it was when they fail.
-  const BOOL placed = exists ? ReplaceFileA(target.c_str(), side.c_str(), nullptr,
-                                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                             : MoveFileExA(side.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+  const BOOL placed =
+      exists ? ReplaceFileW(wideTarget.c_str(), wideSide.c_str(), nullptr,
+                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+             : MoveFileExW(wideSide.c_str(), wideTarget.c_str(), MOVEFILE_WRITE_THROUGH);
   if (!placed) {
     const int placeError = ErrnoOf(GetLastError());
-    DeleteFileA(side.c_str());
+    DeleteFileW(wideSide.c_str());
     return Failure(placeError, "cannot put " + side + " in place of " + target);
   }
   return {};

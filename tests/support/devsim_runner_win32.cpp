@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devsim_runner.h"
+#include "platform/wide_text.h"
 
 namespace vantrel::testing {
 
@@ -66,9 +67,13 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
   // Only the child's ends are inherited.
   SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-  HANDLE input =
-      CreateFileA(inputPath_.empty() ? "NUL" : inputPath_.c_str(), GENERIC_READ,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
+  // Names and arguments are UTF-8: the wide API takes any of them.
+  std::wstring inputName = L"NUL";
+  if (!inputPath_.empty()) {
+    platform::WideFromUtf8(inputPath_, &inputName);
+  }
+  HANDLE input = CreateFileW(inputName.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                             &inherit, OPEN_EXISTING, 0, nullptr);
 
   std::vector<std::string> argvText = launcher_;
   argvText.push_back(program_);
@@ -80,7 +85,9 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
     }
     AppendQuoted(arg, &line);
   }
-  STARTUPINFOA startup{};
+  std::wstring wideLine;
+  platform::WideFromUtf8(line, &wideLine);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
@@ -88,7 +95,7 @@ bool DevsimRunner::Spawn(const std::vector<std::string>& args) {
   startup.hStdError = errWrite;
   PROCESS_INFORMATION info{};
   // A console of its own without a window: Interrupt() attaches to it.
-  const BOOL created = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE,
+  const BOOL created = CreateProcessW(nullptr, wideLine.data(), nullptr, nullptr, TRUE,
                                       CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
   const DWORD createError = GetLastError();
   CloseHandle(outWrite);

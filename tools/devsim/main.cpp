@@ -5,12 +5,15 @@
 #include "console.h"
 #include "device_state.h"
 #include "options.h"
+#include "platform/program_arguments.h"
 #include "platform/standard_streams.h"
 #include "request_record.h"
 #include "server.h"
 #include "stop_signal.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   using namespace vantrel::devsim;
 
   // The same bytes on every OS, so that scripts and tests read the same lines.
@@ -49,3 +52,18 @@ int main(int argc, char** argv) {
   server.Run();
   return 0;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over in UTF-16 (the program is linked with
+// -municode): they go on in UTF-8, whatever the system's code page.
+int wmain(int argc, wchar_t** argv) {
+  vantrel::platform::Utf8Arguments arguments(argc, argv);
+  return Run(arguments.count(), arguments.values());
+}
+#else
+int main(int argc, char** argv) {
+  return Run(argc, argv);
+}
+#endif

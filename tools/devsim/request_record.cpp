@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_access.h"
+
 namespace vantrel::devsim {
 
 RequestRecord::~RequestRecord() {
@@ -13,7 +15,7 @@ RequestRecord::~RequestRecord() {
 
 bool RequestRecord::Open(const std::string& path, std::string* error) {
   // Binary: the bytes go into the file unchanged on every OS.
-  file_ = std::fopen(path.c_str(), "ab");
+  file_ = platform::OpenFile(path, "ab");
   if (file_ == nullptr) {
     *error = "cannot open the record file " + path + ": " + std::strerror(errno);
     return false;
