@@ -162,7 +162,6 @@ int Run(int argc, char** argv) {
     // set's list of fields stays, the note after it.
     sub->footer(sub == set ? std::string(kSetFieldsText) + "\n\n" + kUnitsNote : kUnitsNote);
   }
-  set->footer(std::string(kSetFieldsText) + "\n\n" + kUnitsNote);
 
   try {
     app.parse(argc, argv);
