@@ -10,9 +10,8 @@
 //   dense    a GETPARAM reply of empty pairs up to the 16 MiB cap through the
 //            connect worker and the real applier, the trace dropped; target:
 //            at most 3 times the reply. Also with the trace kept as the
-//            window keeps it (one string, a line per pair): the window's
-//            whole cost, printed without a target of its own, as that text
-//            and its growth are the trace pane's.
+//            window keeps it (its trace text, a line per pair): the
+//            window's whole cost, target at most 3 times the reply too.
 // Each beside the form it replaced (the growth and the list of two strings
 // per pair, copied here as they were): the baseline of the same run.
 //
@@ -39,6 +38,7 @@
 #include "link/link_context.h"
 #include "model/apply_param.h"
 #include "scripted_peer.h"
+#include "ui/window/trace_text.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ constexpr double kSplitTarget = 1.0;
 constexpr double kConnectTarget = 1.05;
 constexpr const char* kLogRequest = "LOGGET\r\n0,1\r\nEND\r\n\r\n";
 
-// Drops the trace, or keeps it in one string as the window's trace text does.
+// Drops the trace, or keeps it as the window does (its trace text).
 class BenchContext : public vantrel::link::LinkContext {
  public:
   BenchContext(std::string address, bool keepTrace)
@@ -65,10 +65,10 @@ class BenchContext : public vantrel::link::LinkContext {
   void PostMessageWithText(unsigned, std::intptr_t, std::intptr_t, std::string) override {}
   void AppendTrace(std::string_view text) override {
     if (keepTrace_) {
-      trace_.append(text);
+      trace_.Append(text);
     }
   }
-  void ClearTrace() override { trace_.clear(); }
+  void ClearTrace() override { trace_.Clear(); }
   std::string DeviceAddress() const override { return address_; }
   vantrel::link::CurrentSocket& SocketRecord() override { return record_; }
 
@@ -78,7 +78,7 @@ class BenchContext : public vantrel::link::LinkContext {
  private:
   std::string address_;
   bool keepTrace_;
-  std::string trace_;
+  vantrel::ui::TraceText trace_;
   vantrel::link::CurrentSocket record_;
 };
 
@@ -422,7 +422,7 @@ int RunParent(const vantrel::bench::Options& options) {
                                                            : "list, trace kept as the window does";
     std::printf("dense reply (%zu pairs, %.1f MiB), %s: peak %.1f MiB, %.2f x the reply",
                 (dense.size() - 7) / 4, denseMiB, what, peak, ratio);
-    if (std::strcmp(name, "dense") == 0 && !options.smoke) {
+    if (std::strcmp(name, "dense-old") != 0 && !options.smoke) {
       std::printf(" (target <= %.1f) %s", kDenseTarget,
                   vantrel::bench::Verdict(ratio, kDenseTarget));
       met = met && ratio <= kDenseTarget;
