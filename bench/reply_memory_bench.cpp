@@ -8,10 +8,10 @@
 //   endless  an exchange whose device never ends its reply: it stops at the
 //            cap with 10055; target: the cap, one receive piece and 4 MiB.
 //   dense    a GETPARAM reply of empty pairs up to the 16 MiB cap through the
-//            connect worker and the real applier, the trace dropped, and
-//            with the trace kept in the window's own trace text (a line per
-//            pair): the window's whole cost; target for both: at most 3
-//            times the reply.
+//            connect worker and the real applier, the trace dropped; target:
+//            at most 3 times the reply. Also with the trace kept as the
+//            window keeps it (its trace text, a line per pair): the
+//            window's whole cost, target at most 3 times the reply too.
 // Each beside the form it replaced (the growth and the list of two strings
 // per pair, copied here as they were): the baseline of the same run.
 //
@@ -38,7 +38,7 @@
 #include "link/link_context.h"
 #include "model/apply_param.h"
 #include "scripted_peer.h"
-#include "ui/trace_text.h"
+#include "ui/window/trace_text.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ constexpr double kSplitTarget = 1.0;
 constexpr double kConnectTarget = 1.05;
 constexpr const char* kLogRequest = "LOGGET\r\n0,1\r\nEND\r\n\r\n";
 
-// Drops the trace, or keeps it in the window's own trace text.
+// Drops the trace, or keeps it as the window does (its trace text).
 class BenchContext : public vantrel::link::LinkContext {
  public:
   BenchContext(std::string address, bool keepTrace)
@@ -418,9 +418,8 @@ int RunParent(const vantrel::bench::Options& options) {
     }
     const double ratio = peak / denseMiB;
     const char* what = std::strcmp(name, "dense-old") == 0 ? "two strings per pair"
-                       : std::strcmp(name, "dense") == 0
-                           ? "list, trace dropped"
-                           : "list, trace kept as the window keeps it";
+                       : std::strcmp(name, "dense") == 0   ? "list, trace dropped"
+                                                           : "list, trace kept as the window does";
     std::printf("dense reply (%zu pairs, %.1f MiB), %s: peak %.1f MiB, %.2f x the reply",
                 (dense.size() - 7) / 4, denseMiB, what, peak, ratio);
     if (std::strcmp(name, "dense-old") != 0 && !options.smoke) {

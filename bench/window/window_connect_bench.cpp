@@ -32,9 +32,10 @@
 #include "model/apply_param.h"
 #include "model/param_block.h"
 #include "platform/socket.h"
-#include "ui/control_ids.h"
-#include "ui/dialog_fonts.h"
-#include "ui/vantrel_dlg.h"
+#include "ui/dialog/qt/qt_dialog.h"
+#include "ui/window/control_ids.h"
+#include "ui/window/vantrel_dlg.h"
+#include "ui/window/window_fonts.h"
 #include "window_bench_support.h"
 
 namespace {
@@ -150,7 +151,7 @@ Sample LinkConnect(const std::string& address) {
 
 class CountingPresenter : public ui::MessagePresenter {
  public:
-  ui::MessageAnswer Show(QWidget*, const std::string&, const std::string& text,
+  ui::MessageAnswer Show(ui::CDialogWindow&, const std::string&, const std::string& text,
                          ui::MessageButtons) override {
     std::fprintf(stderr, "message box: %s\n", text.c_str());
     ++shown;
@@ -163,7 +164,7 @@ class CountingPresenter : public ui::MessagePresenter {
 // (the button's release, as the button reports it before its click goes to
 // the window). Then a click on "切断", not measured.
 Sample WindowConnect(ui::CVantrelDlg& window) {
-  auto* button = window.ControlAs<QPushButton>(ui::id::kConnect);
+  auto* button = ui::QtDialogOf(window).ControlAs<QPushButton>(ui::id::kConnect);
   QEventLoop loop;
   double start = -1;
   double cpu = 0;
@@ -177,21 +178,20 @@ Sample WindowConnect(ui::CVantrelDlg& window) {
     cpu = CpuMs();
     start = NowMs();
   });
-  QMetaObject::Connection watch =
-      QObject::connect(&window, &ui::CVantrelDlg::ConnectFinished, [&](bool result) {
-        finished.wallMs = NowMs() - start;
-        finished.cpuMs = CpuMs() - cpu;
-        finished.replies = repliesWaited - replies;
-        finished.replyWaitMs = static_cast<double>(replyWaitNs - waitedNs) / 1e6;
-        connected = result;
-        loop.quit();
-      });
+  const int watch = window.AddConnectFinishedListener([&](bool result) {
+    finished.wallMs = NowMs() - start;
+    finished.cpuMs = CpuMs() - cpu;
+    finished.replies = repliesWaited - replies;
+    finished.replyWaitMs = static_cast<double>(replyWaitNs - waitedNs) / 1e6;
+    connected = result;
+    loop.quit();
+  });
   QTest::mouseClick(button, Qt::LeftButton);
   if (finished.wallMs < 0) {
     loop.exec();
   }
   QObject::disconnect(released);
-  QObject::disconnect(watch);
+  window.RemoveConnectFinishedListener(watch);
   if (start < 0 || !connected || !window.IsConnected()) {
     return Sample{};
   }
@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
   vantrel::bench::PrepareQt();
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
-  QApplication::setFont(ui::DialogFont());
+  QApplication::setFont(ui::QtFontOf(ui::DialogFont()));
   if (!vantrel::platform::StartSocketLibrary()) {
     return 1;
   }
@@ -256,15 +256,15 @@ int main(int argc, char** argv) {
   if (!window.OnInitDialog()) {
     return 1;
   }
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) {
+  window.Backend().ShowWindow();
+  if (!QTest::qWaitForWindowExposed(&ui::QtDialogOf(window))) {
     std::fprintf(stderr, "the window was never shown\n");
     return 1;
   }
   window.SetControlText(ui::id::kAddress, options.address);
   // The pointer where an operator's would be: on the button. (The clicks
   // themselves come from Qt's test events, which do not move it.)
-  QWidget* button = window.Control(ui::id::kConnect);
+  QWidget* button = ui::QtDialogOf(window).Control(ui::id::kConnect);
   QCursor::setPos(button->mapToGlobal(button->rect().center()));
   QTest::qWait(20);
 

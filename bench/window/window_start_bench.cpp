@@ -21,9 +21,10 @@
 
 #include "hostnet/adapters.h"
 #include "platform/socket.h"
-#include "ui/dialog_fonts.h"
+#include "ui/dialog/qt/qt_dialog.h"
 #include "ui/vantrel_app.h"
-#include "ui/vantrel_dlg.h"
+#include "ui/window/vantrel_dlg.h"
+#include "ui/window/window_fonts.h"
 #include "window_bench_support.h"
 
 namespace {
@@ -63,7 +64,7 @@ class FirstPaint : public QObject {
 
 class SilentPresenter : public ui::MessagePresenter {
  public:
-  ui::MessageAnswer Show(QWidget*, const std::string&, const std::string& text,
+  ui::MessageAnswer Show(ui::CDialogWindow&, const std::string&, const std::string& text,
                          ui::MessageButtons) override {
     std::fprintf(stderr, "message box: %s\n", text.c_str());
     return ui::MessageAnswer::kOk;
@@ -88,7 +89,9 @@ int RunWindow(char* program) {
     }
   };
   FirstPaint* watcher = nullptr;
-  hooks.windowCreated = [&watcher](ui::CVantrelDlg& window) { watcher = new FirstPaint(&window); };
+  hooks.windowCreated = [&watcher](ui::CVantrelDlg& window) {
+    watcher = new FirstPaint(&ui::QtDialogOf(window));
+  };
   ui::CVantrelApp app;
   app.Run(argc, argv, hooks);
   delete watcher;
@@ -100,7 +103,7 @@ int RunHello(char* program) {
   char* argv[] = {program, nullptr};
   int argc = 1;
   QApplication application(argc, argv);
-  QApplication::setFont(ui::DialogFont());
+  QApplication::setFont(ui::QtFontOf(ui::DialogFont()));
   QLabel label(QStringLiteral("こんにちは、Vantrel"));
   FirstPaint watcher(&label);
   label.show();

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ui/message_box.h"
-#include "ui/vantrel_dlg.h"
+#include "ui/dialog/message_box.h"
+#include "ui/dialog/qt/qt_dialog.h"
+#include "ui/window/vantrel_dlg.h"
 
 namespace vantrel::app {
 
@@ -20,7 +21,7 @@ constexpr int kGiveUpMs = 30000;
 
 class ConsoleMessagePresenter : public ui::MessagePresenter {
  public:
-  ui::MessageAnswer Show(QWidget*, const std::string& caption, const std::string& text,
+  ui::MessageAnswer Show(ui::CDialogWindow&, const std::string& caption, const std::string& text,
                          ui::MessageButtons buttons) override {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return buttons == ui::MessageButtons::kYesNo ? ui::MessageAnswer::kNo : ui::MessageAnswer::kOk;
@@ -52,30 +53,31 @@ ui::CVantrelApp::Hooks DemoScreenshot::Hooks() {
 }
 
 void DemoScreenshot::Watch(ui::CVantrelDlg& window) {
-  QObject::connect(&window, &ui::CVantrelDlg::ConnectFinished, &window,
-                   [this, &window](bool connected) {
-                     if (!connected) {
-                       std::fprintf(stderr, "vantrel: not connected; no screenshot\n");
-                       window.reject();
-                       return;
-                     }
-                     QTimer::singleShot(kSettleMs, &window, [this, &window] { Save(window); });
-                   });
-  QTimer::singleShot(kGiveUpMs, &window, [&window] {
+  QDialog* dialog = &ui::QtDialogOf(window);
+  window.AddConnectFinishedListener([this, &window, dialog](bool connected) {
+    if (!connected) {
+      std::fprintf(stderr, "vantrel: not connected; no screenshot\n");
+      dialog->reject();
+      return;
+    }
+    QTimer::singleShot(kSettleMs, dialog, [this, &window] { Save(window); });
+  });
+  QTimer::singleShot(kGiveUpMs, dialog, [dialog] {
     std::fprintf(stderr, "vantrel: no connection within %d s; no screenshot\n", kGiveUpMs / 1000);
-    window.reject();
+    dialog->reject();
   });
 }
 
 void DemoScreenshot::Save(ui::CVantrelDlg& window) {
-  if (window.grab().save(QString::fromStdString(path_), "PNG")) {
+  QDialog& dialog = ui::QtDialogOf(window);
+  if (dialog.grab().save(QString::fromStdString(path_), "PNG")) {
     saved_ = true;
     std::printf("%s\n", path_.c_str());
     std::fflush(stdout);
   } else {
     std::fprintf(stderr, "vantrel: cannot write %s\n", path_.c_str());
   }
-  window.reject();
+  dialog.reject();
 }
 
 }  // namespace vantrel::app

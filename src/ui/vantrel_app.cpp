@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "platform/socket.h"
-#include "ui/dialog_fonts.h"
-#include "ui/qt_translations.h"
-#include "ui/vantrel_dlg.h"
+#include "ui/dialog/qt/qt_dialog.h"
+#include "ui/dialog/qt/qt_translations.h"
+#include "ui/window/vantrel_dlg.h"
+#include "ui/window/window_fonts.h"
 
 namespace vantrel::ui {
 
@@ -41,7 +42,7 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   // The settings-store name. The program itself reads and writes no settings.
   QCoreApplication::setOrganizationName(
       QStringLiteral("アプリケーション ウィザードで生成されたローカル アプリケーション"));
-  QApplication::setFont(DialogFont());  // message boxes show Japanese texts too
+  QApplication::setFont(QtFontOf(DialogFont()));  // message boxes show Japanese texts too
   InstallJapaneseQtTexts();
 
   DialogEnvironment environment;
@@ -57,7 +58,7 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
     hooks.windowCreated(window);
   }
   if (window.OnInitDialog()) {
-    window.exec();  // its result is not looked at
+    window.Backend().RunModal();  // its result is not looked at
   }
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "hostnet/adapters.h"
-#include "ui/message_box.h"
+#include "ui/dialog/message_box.h"
 
 namespace vantrel::ui {
 

@@ -1,7 +1,7 @@
 // The application icon: the picture of data/icons/vantrel.svg (a dark box, a
 // white bell with its clapper, an amber lamp) at the sizes the window and the
 // desktop use, and the window showing that same picture.
-#include "ui/app_icon.h"
+#include "ui/dialog/qt/app_icon.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST(ApplicationIcon, PictureAtTheDesktopSizes) {
 TEST(ApplicationIcon, WindowShowsTheSamePicture) {
   testing::WindowUnderTest window;
   ASSERT_TRUE(window.Init());
-  const QIcon icon = window.window().windowIcon();
+  const QIcon icon = QtDialogOf(window.window()).windowIcon();
   for (int size : {16, 32, 48, 256}) {
     const QImage shown = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage rendered = RenderApplicationIcon(size).convertToFormat(QImage::Format_ARGB32);

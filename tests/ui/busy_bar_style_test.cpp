@@ -6,7 +6,7 @@
 #include <QStyleFactory>
 #include <memory>
 
-#include "ui/busy_bar_style.h"
+#include "ui/dialog/qt/busy_bar_style.h"
 
 namespace vantrel::ui {
 namespace {

@@ -14,8 +14,8 @@
 #include "scoped_time_zone.h"
 #include "scripted_peer.h"
 #include "test_addresses.h"
-#include "ui/clock_panel.h"
-#include "ui/control_ids.h"
+#include "ui/window/clock_panel.h"
+#include "ui/window/control_ids.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -55,8 +55,8 @@ vantrel::testing::PeerScript DeviceAtTime100() {
 // connect button, as the operator's Tab would. The edit shows only while
 // connected to a device with a clock.
 void Activate(WindowUnderTest& fixture) {
-  fixture.window().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&fixture.window()));
+  QtDialogOf(fixture.window()).activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&QtDialogOf(fixture.window())));
 }
 
 void LeaveOffsetWith(WindowUnderTest& fixture, const std::string& text) {
@@ -65,11 +65,11 @@ void LeaveOffsetWith(WindowUnderTest& fixture, const std::string& text) {
   edit->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(edit->hasFocus());
   edit->setText(QString::fromStdString(text));
-  fixture.window().Control(id::kConnect)->setFocus(Qt::TabFocusReason);
+  QtDialogOf(fixture.window()).Control(id::kConnect)->setFocus(Qt::TabFocusReason);
 }
 
 void Tick(WindowUnderTest& fixture) {
-  fixture.window().OnTimer(kClockTimer);
+  QtDialogOf(fixture.window()).FireTimer(kClockTimer);
 }
 
 TEST(ClockPanel, TheTimerStartedWithTheWindowDrawsThePcClock) {
@@ -92,13 +92,13 @@ TEST(ClockPanel, TheClockTimerStartsAtTheNextChangeOfSecond) {
   WindowUnderTest fixture(clocks.Setup());
   ASSERT_TRUE(fixture.Init());
   CVantrelDlg& window = fixture.window();
-  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(QtDialogOf(window).isVisible());
   EXPECT_FALSE(window.HasTimer(kClockTimer));
   EXPECT_EQ(window.TimerPeriod(kSecondAlignmentTimer), 300);
   EXPECT_EQ(fixture.Text(id::kPcClock), "");
 
   clocks.nowMs = (kNow + 1) * 1000 + 2;  // the timer runs late by a little
-  window.OnTimer(kSecondAlignmentTimer);
+  QtDialogOf(window).FireTimer(kSecondAlignmentTimer);
   EXPECT_FALSE(window.HasTimer(kSecondAlignmentTimer));
   EXPECT_EQ(window.TimerPeriod(kClockTimer), 1000);
   EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:00:01");
@@ -131,7 +131,7 @@ TEST(ClockPanel, WithoutAReadingOnlyThePcClockRuns) {
   EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
   // Another timer's tick draws nothing.
   clocks.nowMs += 1000;
-  fixture.window().OnTimer(kClockTimer + 1);
+  QtDialogOf(fixture.window()).FireTimer(kClockTimer + 1);
   EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:01:01");
 }
 

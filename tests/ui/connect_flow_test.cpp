@@ -17,8 +17,8 @@
 #include "link/messages.h"
 #include "scripted_peer.h"
 #include "test_addresses.h"
-#include "ui/control_ids.h"
-#include "ui/window_messages.h"
+#include "ui/window/control_ids.h"
+#include "ui/window/window_messages.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -258,8 +258,7 @@ TEST(ConnectFlow, TraceIsCompleteAtTheResultAndTheHiddenPaneFillsWhenItShows) {
   ASSERT_TRUE(fixture.Init());
   CVantrelDlg& window = fixture.window();
   std::string traceAtResult;
-  QObject::connect(&window, &CVantrelDlg::ConnectFinished,
-                   [&](bool) { traceAtResult = window.Link()->Trace().Text(); });
+  window.AddConnectFinishedListener([&](bool) { traceAtResult = window.Link()->Trace().Text(); });
   ASSERT_TRUE(fixture.ConnectTo(address));
 
   const std::string trace = window.Link()->Trace().Text();
@@ -433,7 +432,7 @@ TEST(ConnectFlow, RowsFollowTheirOwnCheckBoxAndRadios) {
   ASSERT_TRUE(window.IsChecked(row0.check));
   ASSERT_TRUE(window.IsChecked(row1.timed));
   auto click = [&](int control) {
-    QTest::mouseClick(window.Control(control), Qt::LeftButton, {}, QPoint(6, 6));
+    QTest::mouseClick(QtDialogOf(window).Control(control), Qt::LeftButton, {}, QPoint(6, 6));
   };
 
   click(row0.timed);

@@ -13,9 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "ui/dialog_fonts.h"
-#include "ui/dialog_window.h"
-#include "ui/save_file_dialog.h"
+#include "ui/dialog/qt/qt_dialog.h"
+#include "ui/dialog/qt/qt_presenters.h"
+#include "ui/dialog/save_file_dialog.h"
+#include "ui/window/window_fonts.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -54,12 +55,12 @@ class RecordingWindow : public CDialogWindow {
  public:
   explicit RecordingWindow(std::shared_ptr<Delivered> delivered)
       : delivered_(std::move(delivered)) {
-    CreateControls(kControls, std::size(kControls), QApplication::font());
+    CreateControls(kControls, std::size(kControls), DialogFont());
   }
 
  protected:
-  void OnPostedMessage(PostedMessageEvent& event) override {
-    delivered_->messages.push_back(event.message);
+  void OnPostedMessage(PostedMessage& message) override {
+    delivered_->messages.push_back(message.message);
   }
   void OnTimer(int timerId) override { delivered_->timerTicks.push_back(timerId); }
   void OnCommand(int id, Notification notification) override {
@@ -109,8 +110,8 @@ TEST(PostedMessages, AreDroppedWithTheirPayloadOnceTheWindowIsGone) {
 TEST(PostedMessages, AreDroppedOnceTheWindowHasEnded) {
   auto delivered = std::make_shared<Delivered>();
   RecordingWindow window(delivered);
-  window.show();
-  window.reject();
+  QtDialogOf(window).show();
+  QtDialogOf(window).reject();
   EXPECT_FALSE(window.Mailbox()->Post(Marker{}));
   EXPECT_EQ(liveMarkers, 0);
   QTest::qWait(20);
@@ -122,7 +123,7 @@ TEST(DialogWindow, EditGivesBackTheBytesItWasGivenUntilTheOperatorChangesThem) {
   const std::string bytes = "host\xff\xfe-1";  // not UTF-8
   window.SetControlText(100, bytes);
   EXPECT_EQ(window.ControlText(100), bytes);
-  auto* edit = window.ControlAs<QLineEdit>(100);
+  auto* edit = QtDialogOf(window).ControlAs<QLineEdit>(100);
   edit->setFocus();
   edit->end(false);
   QTest::keyClicks(edit, "x");
@@ -136,18 +137,18 @@ TEST(DialogWindow, EditGivesBackTheBytesItWasGivenUntilTheOperatorChangesThem) {
   window.SetControlText(100, bytes);
   EXPECT_EQ(window.ControlText(100), bytes);
   EXPECT_EQ(window.ControlText(101), "ラベル");
-  EXPECT_EQ(window.Control(999), nullptr);
+  EXPECT_EQ(QtDialogOf(window).Control(999), nullptr);
 }
 
 TEST(DialogWindow, AnEditThatLosesTheFocusSaysSoOnce) {
   auto delivered = std::make_shared<Delivered>();
   RecordingWindow window(delivered);
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  window.Control(100)->setFocus();
-  window.Control(102)->setFocus(Qt::TabFocusReason);
-  window.Control(103)->setFocus(Qt::MouseFocusReason);
+  QtDialogOf(window).show();
+  QtDialogOf(window).activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&QtDialogOf(window)));
+  QtDialogOf(window).Control(100)->setFocus();
+  QtDialogOf(window).Control(102)->setFocus(Qt::TabFocusReason);
+  QtDialogOf(window).Control(103)->setFocus(Qt::MouseFocusReason);
   EXPECT_EQ(delivered->commands, (std::vector<Command>{{100, Notification::kKillFocus},
                                                        {102, Notification::kKillFocus}}));
 }
@@ -169,8 +170,8 @@ TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {
 
 // The place of a control in the window, whatever its parent.
 QRect PlaceInWindow(CDialogWindow& window, int id) {
-  QWidget* widget = window.Control(id);
-  return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+  QWidget* widget = QtDialogOf(window).Control(id);
+  return QRect(widget->mapTo(&QtDialogOf(window), QPoint(0, 0)), widget->size());
 }
 
 // The next tab stop after a widget in the focus chain.
@@ -186,7 +187,7 @@ QWidget* NextTabStop(QWidget* widget) {
 // stay as they were, and a control is seen while it and its panes are shown.
 TEST(DialogPanes, KeepPlacesTabOrderAndClicksAndShowTheirControlsTogether) {
   RecordingWindow window(std::make_shared<Delivered>());
-  window.show();
+  QtDialogOf(window).show();
   std::vector<QRect> places;
   for (int id = 100; id <= 103; ++id) {
     places.push_back(PlaceInWindow(window, id));
@@ -194,43 +195,45 @@ TEST(DialogPanes, KeepPlacesTabOrderAndClicksAndShowTheirControlsTogether) {
   const int outer = window.CreatePane({});
   const int labelPane = window.CreatePane(std::vector<int>{101}, outer);
   const int editPane = window.CreatePane(std::vector<int>{102});
-  window.resize(400, 200);  // the panes follow the window's size
+  QtDialogOf(window).resize(400, 200);  // the panes follow the window's size
   EXPECT_EQ(window.PaneOf(101), labelPane);
   EXPECT_EQ(window.PaneOf(102), editPane);
   EXPECT_EQ(window.PaneOf(100), -1);
   for (int id = 100; id <= 103; ++id) {
     EXPECT_EQ(PlaceInWindow(window, id), places[id - 100]) << id;
-    EXPECT_TRUE(window.Control(id)->isVisible()) << id;
+    EXPECT_TRUE(QtDialogOf(window).Control(id)->isVisible()) << id;
   }
-  EXPECT_EQ(NextTabStop(window.Control(100)), window.Control(102));
-  EXPECT_EQ(NextTabStop(window.Control(102)), window.Control(103));
+  EXPECT_EQ(NextTabStop(QtDialogOf(window).Control(100)), QtDialogOf(window).Control(102));
+  EXPECT_EQ(NextTabStop(QtDialogOf(window).Control(102)), QtDialogOf(window).Control(103));
 
   // The panes lie over the whole window, the last one on top: each takes
   // clicks only where its own controls are.
   for (int id = 100; id <= 103; ++id) {
-    EXPECT_EQ(window.childAt(places[id - 100].center()), window.Control(id)) << id;
+    EXPECT_EQ(QtDialogOf(window).childAt(places[id - 100].center()), QtDialogOf(window).Control(id))
+        << id;
   }
   // A label that grows with its text takes clicks where it grew.
   window.SetControlText(101, "ずっと長いラベルの文字列がここにあります");
   QRect grown = PlaceInWindow(window, 101);
   ASSERT_GT(grown.right(), places[1].right() + 10);
-  ASSERT_LT(grown.right(), window.width());
-  EXPECT_EQ(window.childAt(QPoint(grown.right() - 2, grown.center().y())), window.Control(101));
+  ASSERT_LT(grown.right(), QtDialogOf(window).width());
+  EXPECT_EQ(QtDialogOf(window).childAt(QPoint(grown.right() - 2, grown.center().y())),
+            QtDialogOf(window).Control(101));
 
   // Hidden with its pane, or with the pane around that; its own state stays.
   window.ShowPane(editPane, false);
-  EXPECT_FALSE(window.Control(102)->isVisible());
-  EXPECT_EQ(window.childAt(places[2].center()), nullptr);
+  EXPECT_FALSE(QtDialogOf(window).Control(102)->isVisible());
+  EXPECT_EQ(QtDialogOf(window).childAt(places[2].center()), nullptr);
   window.ShowPane(editPane, true);
-  EXPECT_TRUE(window.Control(102)->isVisible());
+  EXPECT_TRUE(QtDialogOf(window).Control(102)->isVisible());
   window.ShowPane(outer, false);
-  EXPECT_FALSE(window.Control(101)->isVisible());
-  EXPECT_TRUE(window.Control(102)->isVisible());
+  EXPECT_FALSE(QtDialogOf(window).Control(101)->isVisible());
+  EXPECT_TRUE(QtDialogOf(window).Control(102)->isVisible());
   window.ShowControl(101, false);
   window.ShowPane(outer, true);
-  EXPECT_FALSE(window.Control(101)->isVisible());
+  EXPECT_FALSE(QtDialogOf(window).Control(101)->isVisible());
   window.ShowControl(101, true);
-  EXPECT_TRUE(window.Control(101)->isVisible());
+  EXPECT_TRUE(QtDialogOf(window).Control(101)->isVisible());
 }
 
 struct UnitsCase {
@@ -261,7 +264,7 @@ TEST(DialogUnits, AreTheDialogFontsAverageLetterWidthAndItsEm) {
   // Noto Sans CJK JP, the dialog font here: at 9 pt and 96 dots per inch 12
   // pixels to the em (its line is 17) and Latin letters 7 pixels wide on
   // average; at 144 dots per inch 18 pixels to the em.
-  QFont font = DialogFont();
+  QFont font = QtFontOf(DialogFont());
   ASSERT_EQ(QFontInfo(font).family(), QStringLiteral("Noto Sans CJK JP"));
   ASSERT_EQ(QFontMetrics(font).height(), 17);
   DialogUnits units = DialogUnitsOf(font);

@@ -27,9 +27,9 @@
 #include "scoped_time_zone.h"
 #include "scripted_peer.h"
 #include "test_addresses.h"
-#include "ui/control_ids.h"
-#include "ui/log_panel.h"
-#include "ui/window_messages.h"
+#include "ui/window/control_ids.h"
+#include "ui/window/log_panel.h"
+#include "ui/window/window_messages.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -46,14 +46,15 @@ constexpr char kSaveFailed[] = "ログの保存に失敗しました。";
 // cancels.
 class RecordingSaveDialog : public SaveFilePresenter {
  public:
-  std::optional<std::string> AskSavePath(QWidget* owner, const SaveFileRequest& request) override {
+  std::optional<std::string> AskSavePath(CDialogWindow& owner,
+                                         const SaveFileRequest& request) override {
     requests.push_back(request);
-    owners.push_back(owner);
+    owners.push_back(&owner);
     return answer;
   }
 
   std::vector<SaveFileRequest> requests;
-  std::vector<QWidget*> owners;
+  std::vector<const CDialogWindow*> owners;
   std::optional<std::string> answer;
 };
 
@@ -463,12 +464,12 @@ TEST(LogPanel, FileTakesTheOffsetAtSavingNotAtFetching) {
   ASSERT_TRUE(WaitFor([&] { return LogGetReceived(device); }));
   // While the records arrive the operator sets the offset to -3 and leaves
   // the edit.
-  log.window().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&log.window()));
+  QtDialogOf(log.window()).activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&QtDialogOf(log.window())));
   auto* offset = log.fixture().Get<QLineEdit>(id::kOffset);
   offset->setFocus(Qt::TabFocusReason);
   offset->setText("-3");
-  log.window().Control(id::kConnect)->setFocus(Qt::TabFocusReason);
+  QtDialogOf(log.window()).Control(id::kConnect)->setFocus(Qt::TabFocusReason);
   ASSERT_EQ(log.window().OffsetHours(), -3);
   ASSERT_TRUE(log.window().Log().FetchRunning());
 
@@ -566,7 +567,7 @@ TEST(LogPanel, BusyBarShowsTheRecordsReceivedDuringAFetchThenItsMarqueeAgain) {
           }
           if (textHalfway.empty() && bar->value() >= 60 && bar->value() <= 140) {
             textHalfway = bar->text().toStdString();
-            EXPECT_TRUE(log.window().grab().toImage().save(picturePath, "PNG"));
+            EXPECT_TRUE(QtDialogOf(log.window()).grab().toImage().save(picturePath, "PNG"));
           }
         }
         return !log.fixture().messages().shown.empty();
@@ -585,7 +586,7 @@ TEST(LogPanel, BusyBarShowsTheRecordsReceivedDuringAFetchThenItsMarqueeAgain) {
   // Done: the bar goes, its timer stops, and other busy work gets the marquee.
   EXPECT_TRUE(WaitFor([&] { return !bar->isVisible(); }));
   EXPECT_FALSE(log.window().HasTimer(kLogProgressTimer));
-  log.window().PostMessage(BusyBegin{});
+  log.window().Post(BusyBegin{});
   ASSERT_TRUE(WaitFor([&] { return bar->isVisible(); }));
   QTest::qWait(3 * kLogProgressPeriodMs);
   EXPECT_EQ(bar->minimum(), 0);

@@ -23,9 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/message_box.h"
-#include "ui/save_failure_text.h"
-#include "ui/save_file_dialog.h"
+#include "ui/dialog/message_box.h"
+#include "ui/dialog/qt/qt_presenters.h"
+#include "ui/dialog/save_file_dialog.h"
+#include "ui/log_save/save_failure_text.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -78,8 +79,7 @@ TEST(QtTexts, MessageBoxButtonsAreJapanese) {
       seen = ButtonTexts(box);
       box.reject();
     });
-    QtMessagePresenter().Show(&fixture.window(), "vantrel", "全てのログを削除しますか？",
-                              c.buttons);
+    QtMessagePresenter().Show(fixture.window(), "vantrel", "全てのログを削除しますか？", c.buttons);
     EXPECT_EQ(seen, c.texts);
   }
 }
@@ -143,7 +143,7 @@ TEST(QtTexts, SaveDialogIsJapaneseAndItsColumnsShowTheirHeaders) {
     EXPECT_GE(view->viewport()->width(), header->length());
     dialog.reject();
   });
-  EXPECT_FALSE(QtSaveFilePresenter().AskSavePath(&fixture.window(), LogSaveRequest()));
+  EXPECT_FALSE(QtSaveFilePresenter().AskSavePath(fixture.window(), LogSaveRequest()));
   EXPECT_EQ(title, "名前を付けて保存");
   EXPECT_EQ(buttons, (std::vector<std::string>{"保存(&S)", "キャンセル"}));
   EXPECT_EQ(labels, (std::vector<std::string>{"アドレス:", "ファイル名(&N):", "ファイルの種類:"}));
@@ -171,7 +171,7 @@ TEST(QtTexts, SaveDialogAsksInJapaneseBeforeReplacingAFile) {
     ASSERT_NE(buttons, nullptr);
     buttons->button(QDialogButtonBox::Save)->click();
   });
-  EXPECT_FALSE(QtSaveFilePresenter().AskSavePath(&fixture.window(), LogSaveRequest()));
+  EXPECT_FALSE(QtSaveFilePresenter().AskSavePath(fixture.window(), LogSaveRequest()));
   EXPECT_EQ(question, "log.txt は既に存在します。\n置き換えますか?");
   EXPECT_EQ(answers, (std::vector<std::string>{"はい(&Y)", "いいえ(&N)"}));
 }

@@ -1,5 +1,5 @@
 // The PC clock's second read from its milliseconds.
-#include "ui/second_alignment.h"
+#include "ui/window/second_alignment.h"
 
 #include <gtest/gtest.h>
 

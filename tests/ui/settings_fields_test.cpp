@@ -11,7 +11,7 @@
 #include "devsim_runner.h"
 #include "settings_panel_steps.h"
 #include "test_addresses.h"
-#include "ui/control_ids.h"
+#include "ui/window/control_ids.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -103,7 +103,7 @@ TEST(SettingsFields, DurationsAreCorrectedWhenTheirEditLosesTheFocus) {
       ClickControl(window, ids.check);
     }
     ClickControl(window, ids.timed);
-    ASSERT_TRUE(window.Control(ids.seconds)->isEnabled()) << "row " << row;
+    ASSERT_TRUE(QtDialogOf(window).Control(ids.seconds)->isEnabled()) << "row " << row;
   }
 
   for (const CorrectionCase& c : kCorrections) {
@@ -183,9 +183,9 @@ RowState StateOfRow(CVantrelDlg& window, int row) {
   return {window.IsChecked(ids.check),
           window.IsChecked(ids.continuous),
           window.IsChecked(ids.timed),
-          window.Control(ids.continuous)->isEnabled(),
-          window.Control(ids.timed)->isEnabled(),
-          window.Control(ids.seconds)->isEnabled()};
+          QtDialogOf(window).Control(ids.continuous)->isEnabled(),
+          QtDialogOf(window).Control(ids.timed)->isEnabled(),
+          QtDialogOf(window).Control(ids.seconds)->isEnabled()};
 }
 
 TEST(SettingsFields, EachClickChangesItsOwnRowAndNoOther) {
@@ -234,7 +234,7 @@ TEST(SettingsFields, OperatorsErrorActionChoiceEnablesTheTargetList) {
   ASSERT_TRUE(connected.ready());
   CVantrelDlg& window = connected.window();
   ASSERT_EQ(window.ListSelection(id::kPingAction), 1);  // the device's "ON （復帰時OFF）"
-  ASSERT_TRUE(window.Control(id::kPingTarget)->isEnabled());
+  ASSERT_TRUE(QtDialogOf(window).Control(id::kPingTarget)->isEnabled());
   // The keyboard reaches the list from the error-count edit.
   ClickControl(window, id::kPingErrorCount);
   PressKey(Qt::Key_Tab);
@@ -253,12 +253,12 @@ TEST(SettingsFields, OperatorsErrorActionChoiceEnablesTheTargetList) {
   for (const Choice& choice : choices) {
     PressKey(choice.key);
     ASSERT_EQ(window.ListSelection(id::kPingAction), choice.selection);
-    EXPECT_EQ(window.Control(id::kPingTarget)->isEnabled(), choice.targetEnabled)
+    EXPECT_EQ(QtDialogOf(window).Control(id::kPingTarget)->isEnabled(), choice.targetEnabled)
         << "entry " << choice.selection;
   }
   // A selection the program makes is not the operator's: the rule stays out.
   window.SelectListEntry(id::kPingAction, 2);
-  EXPECT_FALSE(window.Control(id::kPingTarget)->isEnabled());
+  EXPECT_FALSE(QtDialogOf(window).Control(id::kPingTarget)->isEnabled());
 }
 
 // The controls that Tab reaches one after the other from the edit `from`

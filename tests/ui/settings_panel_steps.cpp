@@ -4,7 +4,13 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "ui/dialog/qt/qt_dialog.h"
+
 namespace vantrel::ui::testing {
+
+bool ActivateWindow(CDialogWindow& window) {
+  return ActivateWindow(QtDialogOf(window));
+}
 
 bool ActivateWindow(QWidget& window) {
   window.activateWindow();
@@ -12,11 +18,11 @@ bool ActivateWindow(QWidget& window) {
 }
 
 void ClickControl(CVantrelDlg& window, int control) {
-  QTest::mouseClick(window.Control(control), Qt::LeftButton, {}, QPoint(6, 6));
+  QTest::mouseClick(QtDialogOf(window).Control(control), Qt::LeftButton, {}, QPoint(6, 6));
 }
 
 void TypeInto(CVantrelDlg& window, int edit, const std::string& text) {
-  auto* line = window.ControlAs<QLineEdit>(edit);
+  auto* line = QtDialogOf(window).ControlAs<QLineEdit>(edit);
   ClickControl(window, edit);
   QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(line, Qt::Key_Delete);
@@ -32,7 +38,7 @@ void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
 
 int FocusedControl(CVantrelDlg& window) {
   QWidget* focused = QApplication::focusWidget();
-  for (const CreatedControl& control : window.Controls()) {
+  for (const CreatedControl& control : QtDialogOf(window).Controls()) {
     if (control.widget == focused) {
       return control.row.id;
     }

@@ -6,11 +6,12 @@
 #include <QWidget>
 #include <string>
 
-#include "ui/vantrel_dlg.h"
+#include "ui/window/vantrel_dlg.h"
 
 namespace vantrel::ui::testing {
 
 // Makes the window the active one and waits until it is.
+bool ActivateWindow(CDialogWindow& window);
 bool ActivateWindow(QWidget& window);
 
 // A left click near the control's top left corner: on a check box or radio

@@ -17,7 +17,7 @@
 #include "recording_context.h"
 #include "settings_panel_steps.h"
 #include "test_addresses.h"
-#include "ui/control_ids.h"
+#include "ui/window/control_ids.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <ostream>
 
-#include "ui/control_ids.h"
+#include "ui/window/control_ids.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {

@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "test_addresses.h"
-#include "ui/control_ids.h"
-#include "ui/start_options.h"
+#include "ui/window/control_ids.h"
+#include "ui/window/start_options.h"
 #include "window_fixture.h"
 
 #include "devsim_runner.h"

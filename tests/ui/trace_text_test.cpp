@@ -1,4 +1,4 @@
-#include "ui/trace_text.h"
+#include "ui/window/trace_text.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +26,7 @@ struct Pane {
 };
 
 TEST(TraceText, TheTextStaysWholeAcrossItsBlocks) {
-  // 150,000 lines of 14 bytes pass several 1 MiB blocks, and a line ends up
+  // 150,000 lines of 14 bytes fill many of the text's blocks, and a line ends up
   // cut across each block's end.
   TraceText trace;
   std::string expected;

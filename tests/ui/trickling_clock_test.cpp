@@ -10,7 +10,7 @@
 
 #include "devsim_runner.h"
 #include "test_addresses.h"
-#include "ui/control_ids.h"
+#include "ui/window/control_ids.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -44,7 +44,7 @@ TEST(TricklingClockReply, EndsAfterTheTimeOutWithTheFailureAndTheWindowClosesAtO
 
   const auto closing = Clock::now();
   QTest::keyClick(fixture.Get<QLineEdit>(id::kAddress), Qt::Key_Escape);
-  EXPECT_FALSE(fixture.window().isVisible());
+  EXPECT_FALSE(QtDialogOf(fixture.window()).isVisible());
   fixture.Destroy();
   EXPECT_LT(Clock::now() - closing, milliseconds(1000));
 }

@@ -4,14 +4,15 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "ui/dialog_fonts.h"
-#include "ui/qt_translations.h"
+#include "ui/dialog/qt/qt_dialog.h"
+#include "ui/dialog/qt/qt_translations.h"
+#include "ui/window/window_fonts.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
-  QApplication::setFont(vantrel::ui::DialogFont());
+  QApplication::setFont(vantrel::ui::QtFontOf(vantrel::ui::DialogFont()));
   vantrel::ui::InstallJapaneseQtTexts();  // as the program does
   return RUN_ALL_TESTS();
 }

@@ -11,7 +11,7 @@
 #include "platform/local_time.h"
 #include "platform/version.h"
 #include "scoped_time_zone.h"
-#include "ui/control_ids.h"
+#include "ui/window/control_ids.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {

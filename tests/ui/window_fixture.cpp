@@ -5,14 +5,14 @@
 #include <QTest>
 
 #include "platform/socket.h"
-#include "ui/control_ids.h"
+#include "ui/window/control_ids.h"
 
 namespace vantrel::ui::testing {
 
-MessageAnswer RecordingPresenter::Show(QWidget* owner, const std::string& caption,
+MessageAnswer RecordingPresenter::Show(CDialogWindow& owner, const std::string& caption,
                                        const std::string& text, MessageButtons buttons) {
   shown.push_back(Shown{caption, text, buttons});
-  owners.push_back(owner);
+  owners.push_back(&owner);
   if (whileShown) {
     whileShown();
   }
@@ -51,7 +51,7 @@ WindowUnderTest::WindowUnderTest(WindowSetup setup)
   environment.saveFiles = setup.saveFiles;
   environment.arguments = setup.arguments;
   window_ = std::make_unique<CVantrelDlg>(std::move(environment));
-  QObject::connect(window_.get(), &CVantrelDlg::ConnectFinished, [this](bool) { ++finished_; });
+  window_->AddConnectFinishedListener([this](bool) { ++finished_; });
 }
 
 WindowUnderTest::~WindowUnderTest() {
@@ -62,7 +62,7 @@ bool WindowUnderTest::Init() {
   if (!window_->OnInitDialog()) {
     return false;
   }
-  window_->show();
+  window_->Backend().ShowWindow();
   return true;
 }
 

@@ -12,8 +12,9 @@
 
 #include "hostnet/adapters.h"
 #include "platform/tick.h"
-#include "ui/message_box.h"
-#include "ui/vantrel_dlg.h"
+#include "ui/dialog/message_box.h"
+#include "ui/dialog/qt/qt_dialog.h"
+#include "ui/window/vantrel_dlg.h"
 
 namespace vantrel::ui::testing {
 
@@ -26,11 +27,11 @@ class RecordingPresenter : public MessagePresenter {
     MessageButtons buttons;
   };
 
-  MessageAnswer Show(QWidget* owner, const std::string& caption, const std::string& text,
+  MessageAnswer Show(CDialogWindow& owner, const std::string& caption, const std::string& text,
                      MessageButtons buttons) override;
 
   std::vector<Shown> shown;
-  std::vector<QWidget*> owners;
+  std::vector<const CDialogWindow*> owners;
   MessageAnswer answer = MessageAnswer::kOk;
   // Runs while the box is "open", to look at the window at that moment.
   std::function<void()> whileShown;
@@ -70,10 +71,10 @@ class WindowUnderTest {
 
   template <typename T>
   T* Get(int id) {
-    return window_->ControlAs<T>(id);
+    return QtDialogOf(*window_).ControlAs<T>(id);
   }
-  bool Visible(int id) { return window_->Control(id)->isVisible(); }
-  bool Enabled(int id) { return window_->Control(id)->isEnabled(); }
+  bool Visible(int id) { return window_->IsControlVisible(id); }
+  bool Enabled(int id) { return window_->Backend().IsControlEnabled(id); }
   std::string Text(int id) { return window_->ControlText(id); }
 
   void TypeAddress(const std::string& text);

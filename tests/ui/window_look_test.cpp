@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/message_box.h"
+#include "ui/dialog/message_box.h"
+#include "ui/dialog/qt/qt_presenters.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -33,9 +34,9 @@ struct SeenBox {
 SeenBox ShowAndLook(const std::string& caption, const std::string& text, MessageButtons buttons,
                     MessageAnswer* answer) {
   SeenBox seen;
-  QWidget owner;
-  owner.resize(200, 100);
-  owner.show();
+  CDialogWindow owner;
+  QtDialogOf(owner).resize(200, 100);
+  QtDialogOf(owner).show();
   QTimer::singleShot(0, [&seen] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) {
@@ -51,7 +52,7 @@ SeenBox ShowAndLook(const std::string& caption, const std::string& text, Message
     box->buttons().front()->click();
   });
   QtMessagePresenter presenter;
-  *answer = presenter.Show(&owner, caption, text, buttons);
+  *answer = presenter.Show(owner, caption, text, buttons);
   return seen;
 }
 
@@ -126,14 +127,14 @@ TEST(MessageBoxLook, WideEnoughForItsCaption) {
 TEST(MainWindowLook, AsksForNoMinimiseOrMaximiseButton) {
   testing::WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  QWindow* handle = fixture.window().windowHandle();
+  QWindow* handle = QtDialogOf(fixture.window()).windowHandle();
   ASSERT_NE(handle, nullptr);
   // The flags the platform window hands to the window manager.
   EXPECT_FALSE(handle->flags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(handle->flags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(handle->flags() & Qt::WindowCloseButtonHint);
   EXPECT_TRUE(handle->flags() & Qt::WindowTitleHint);
-  EXPECT_EQ(fixture.window().minimumSize(), fixture.window().maximumSize());
+  EXPECT_EQ(QtDialogOf(fixture.window()).minimumSize(), QtDialogOf(fixture.window()).maximumSize());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 #include "devsim_runner.h"
 #include "test_addresses.h"
-#include "ui/control_ids.h"
+#include "ui/window/control_ids.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -36,7 +36,7 @@ int ListTextRoom(QComboBox* list) {
 // The controls whose text is cut off, by text.
 std::vector<std::string> CutTexts(CVantrelDlg& window) {
   std::vector<std::string> cut;
-  for (const CreatedControl& control : window.Controls()) {
+  for (const CreatedControl& control : QtDialogOf(window).Controls()) {
     QWidget* widget = control.widget;
     if (!widget->isVisible()) {
       continue;
@@ -76,7 +76,7 @@ std::vector<std::string> CutTexts(CVantrelDlg& window) {
 // others by design and are left out).
 std::vector<std::string> Overlaps(CVantrelDlg& window) {
   std::vector<const CreatedControl*> shown;
-  for (const CreatedControl& control : window.Controls()) {
+  for (const CreatedControl& control : QtDialogOf(window).Controls()) {
     if (control.widget->isVisible() && control.row.kind != ControlKind::kGroupBox) {
       shown.push_back(&control);
     }
@@ -108,8 +108,8 @@ TEST(WindowPicture, ConnectedWindowShowsEveryTextWholeAndIsSaved) {
   EXPECT_EQ(CutTexts(fixture.window()), std::vector<std::string>{});
   EXPECT_EQ(Overlaps(fixture.window()), std::vector<std::string>{});
 
-  QImage picture = fixture.window().grab().toImage();
-  EXPECT_EQ(picture.size(), fixture.window().size());
+  QImage picture = QtDialogOf(fixture.window()).grab().toImage();
+  EXPECT_EQ(picture.size(), QtDialogOf(fixture.window()).size());
   QString path = QDir(VANTREL_UI_TEST_OUTPUT_DIR).filePath("vantrel_window_connected.png");
   ASSERT_TRUE(picture.save(path, "PNG")) << path.toStdString();
   std::printf("window picture: %s\n", path.toStdString().c_str());

@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "ui/control_ids.h"
-#include "ui/dialog_fonts.h"
+#include "ui/window/control_ids.h"
+#include "ui/window/window_fonts.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {
@@ -200,16 +200,16 @@ bool IsTabStop(Kind kind, const char* text) {
 TEST(MainWindowLayout, EveryControlHasItsIdKindTextAndPlace) {
   WindowUnderTest fixture;
   CVantrelDlg& window = fixture.window();
-  const std::vector<CreatedControl>& controls = window.Controls();
+  const std::vector<CreatedControl>& controls = QtDialogOf(window).Controls();
   ASSERT_EQ(controls.size(), std::size(kExpected));
-  const DialogUnits& units = window.Units();
+  const DialogUnits& units = QtDialogOf(window).Units();
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const ExpectedControl& expected = kExpected[i];
     QWidget* widget = controls[i].widget;
     SCOPED_TRACE(::testing::Message() << "control " << i << " (ID " << expected.id << ")");
     EXPECT_EQ(controls[i].row.id, expected.id);
     if (expected.id != kNoId) {
-      EXPECT_EQ(window.Control(expected.id), widget);
+      EXPECT_EQ(QtDialogOf(window).Control(expected.id), widget);
     }
     EXPECT_TRUE(IsKind(widget, expected.kind));
     EXPECT_EQ(OwnText(widget), QString::fromUtf8(expected.text));
@@ -248,7 +248,7 @@ TEST(MainWindowLayout, EveryControlHasItsIdKindTextAndPlace) {
 TEST(MainWindowLayout, TabOrderIsTheTableOrder) {
   WindowUnderTest fixture;
   std::vector<QWidget*> tabStops;
-  for (const CreatedControl& control : fixture.window().Controls()) {
+  for (const CreatedControl& control : QtDialogOf(fixture.window()).Controls()) {
     if (control.widget->focusPolicy() & Qt::TabFocus) {
       tabStops.push_back(control.widget);
     }
@@ -284,27 +284,29 @@ TEST(MainWindowLayout, OneRadioGroupPerBuzzerRow) {
 TEST(MainWindowStart, FrameFontsAndIcon) {
   WindowUnderTest fixture;
   CVantrelDlg& window = fixture.window();
-  const DialogUnits& units = window.Units();
-  EXPECT_EQ(window.windowTitle(), QStringLiteral("Vantrel"));
-  EXPECT_EQ(window.width(), units.ToPixelsX(491));
-  EXPECT_EQ(window.height(), units.ToPixelsY(407));
-  int paneWidth = window.Control(id::kTrace)->width();
-  int fullWidth = window.width();
+  const DialogUnits& units = QtDialogOf(window).Units();
+  EXPECT_EQ(QtDialogOf(window).windowTitle(), QStringLiteral("Vantrel"));
+  EXPECT_EQ(QtDialogOf(window).width(), units.ToPixelsX(491));
+  EXPECT_EQ(QtDialogOf(window).height(), units.ToPixelsY(407));
+  int paneWidth = QtDialogOf(window).Control(id::kTrace)->width();
+  int fullWidth = QtDialogOf(window).width();
   ASSERT_TRUE(fixture.Init());
 
   // The trace pane is hidden and the window narrowed by its width and 10
   // pixels, for good.
   EXPECT_FALSE(fixture.Visible(id::kTrace));
-  EXPECT_EQ(window.width(), fullWidth - paneWidth - 10);
-  EXPECT_EQ(window.minimumSize(), window.maximumSize());
-  EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_EQ(QtDialogOf(window).width(), fullWidth - paneWidth - 10);
+  EXPECT_EQ(QtDialogOf(window).minimumSize(), QtDialogOf(window).maximumSize());
+  EXPECT_FALSE(QtDialogOf(window).windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(QtDialogOf(window).windowFlags() & Qt::WindowMaximizeButtonHint);
 
-  QFont dialogFont = window.font();
-  EXPECT_EQ(dialogFont.family(), FirstInstalledFamily({"MS UI Gothic", "Noto Sans CJK JP"}));
+  QFont dialogFont = QtDialogOf(window).font();
+  EXPECT_EQ(dialogFont.family(), QFontDatabase::hasFamily(QStringLiteral("MS UI Gothic"))
+                                     ? QStringLiteral("MS UI Gothic")
+                                     : QStringLiteral("Noto Sans CJK JP"));
   EXPECT_EQ(dialogFont.pointSize(), 9);
-  QFont clockFont = window.Control(id::kPcClock)->font();
-  EXPECT_EQ(clockFont, window.Control(id::kDeviceClock)->font());
+  QFont clockFont = QtDialogOf(window).Control(id::kPcClock)->font();
+  EXPECT_EQ(clockFont, QtDialogOf(window).Control(id::kDeviceClock)->font());
   EXPECT_EQ(clockFont.pointSize(), 13);
   for (const QFont& font : {dialogFont, clockFont}) {
     QString family = QFontInfo(font).family();
@@ -312,7 +314,7 @@ TEST(MainWindowStart, FrameFontsAndIcon) {
         << family.toStdString();
   }
 
-  QIcon icon = window.windowIcon();
+  QIcon icon = QtDialogOf(window).windowIcon();
   ASSERT_FALSE(icon.isNull());
   EXPECT_FALSE(icon.pixmap(16, 16).isNull());
   EXPECT_FALSE(icon.pixmap(32, 32).isNull());
@@ -323,10 +325,10 @@ TEST(MainWindowStart, FitsA1366By768ScreenWithItsTitleBar) {
   // the em: a dialog unit down is 1.5 pixels, across 1.75.
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  EXPECT_EQ(fixture.window().size(), QSize(604, 611));
+  EXPECT_EQ(QtDialogOf(fixture.window()).size(), QSize(604, 611));
   constexpr int kTitleBar = 40;  // a generous title bar with the frame
-  EXPECT_LE(fixture.window().width(), 1366);
-  EXPECT_LE(fixture.window().height() + kTitleBar, 768);
+  EXPECT_LE(QtDialogOf(fixture.window()).width(), 1366);
+  EXPECT_LE(QtDialogOf(fixture.window()).height() + kTitleBar, 768);
 }
 
 TEST(MainWindowStart, InitialStateOfStatusListsAndFocus) {
@@ -359,7 +361,7 @@ TEST(MainWindowStart, InitialStateOfStatusListsAndFocus) {
   EXPECT_EQ(window.ListSelection(id::kPingTarget), 0);
 
   EXPECT_EQ(window.DeviceClockReading().timeBase, 0u);
-  EXPECT_EQ(window.focusWidget(), window.Control(id::kAddress));
+  EXPECT_EQ(QtDialogOf(window).focusWidget(), QtDialogOf(window).Control(id::kAddress));
   EXPECT_TRUE(fixture.messages().shown.empty());
 }
 
@@ -367,21 +369,21 @@ TEST(MainWindowStart, DisconnectedLayoutShowsOnlyTheConnectionRow) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
   std::set<QWidget*> shown;
-  for (const CreatedControl& control : fixture.window().Controls()) {
+  for (const CreatedControl& control : QtDialogOf(fixture.window()).Controls()) {
     if (control.widget->isVisible()) {
       shown.insert(control.widget);
     }
   }
-  const std::vector<CreatedControl>& controls = fixture.window().Controls();
+  const std::vector<CreatedControl>& controls = QtDialogOf(fixture.window()).Controls();
   std::set<QWidget*> expected = {controls[0].widget,  // "ネットワークデバイス選択 :"
                                  controls[2].widget,  // "IPアドレス :"
-                                 fixture.window().Control(id::kAdapterList),
-                                 fixture.window().Control(id::kAddress),
-                                 fixture.window().Control(id::kConnect),
-                                 fixture.window().Control(id::kConnectionStatus),
+                                 QtDialogOf(fixture.window()).Control(id::kAdapterList),
+                                 QtDialogOf(fixture.window()).Control(id::kAddress),
+                                 QtDialogOf(fixture.window()).Control(id::kConnect),
+                                 QtDialogOf(fixture.window()).Control(id::kConnectionStatus),
                                  controls[24].widget,  // the separator line
-                                 fixture.window().Control(id::kStatusLine),
-                                 fixture.window().Control(id::kWriteSettings)};
+                                 QtDialogOf(fixture.window()).Control(id::kStatusLine),
+                                 QtDialogOf(fixture.window()).Control(id::kWriteSettings)};
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(fixture.Text(id::kConnectionStatus), "");
   EXPECT_EQ(fixture.Text(id::kConnect), "接続");
@@ -410,8 +412,8 @@ TEST(MainWindowStart, WithoutAdaptersSaysSoAndNeverShowsTheWindow) {
   EXPECT_EQ(box.caption, ApplicationName());
   EXPECT_EQ(box.buttons, MessageButtons::kOk);
   EXPECT_EQ(fixture.messages().owners[0], &fixture.window());
-  EXPECT_FALSE(fixture.window().isVisible());
-  EXPECT_EQ(fixture.window().result(), -1);
+  EXPECT_FALSE(QtDialogOf(fixture.window()).isVisible());
+  EXPECT_EQ(QtDialogOf(fixture.window()).result(), -1);
 }
 
 TEST(MainWindowStart, MessageBoxCaptionIsTheProgramsFileName) {
@@ -430,7 +432,7 @@ TEST(MainWindowKeys, EnterDoesNothingAnywhere) {
   connect->setFocus();
   QTest::keyClick(connect, Qt::Key_Return);
   QTest::qWait(50);
-  EXPECT_TRUE(fixture.window().isVisible());
+  EXPECT_TRUE(QtDialogOf(fixture.window()).isVisible());
   EXPECT_TRUE(fixture.Enabled(id::kConnect));  // no connect started
   EXPECT_EQ(fixture.window().Workers().Running(), 0);
   EXPECT_TRUE(fixture.messages().shown.empty());
@@ -443,16 +445,16 @@ TEST(MainWindowKeys, EscClosesTheWindow) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
   QTest::keyClick(fixture.Get<QLineEdit>(id::kAddress), Qt::Key_Escape);
-  EXPECT_FALSE(fixture.window().isVisible());
-  EXPECT_EQ(fixture.window().result(), QDialog::Rejected);
+  EXPECT_FALSE(QtDialogOf(fixture.window()).isVisible());
+  EXPECT_EQ(QtDialogOf(fixture.window()).result(), QDialog::Rejected);
 }
 
 TEST(MainWindowKeys, CloseBoxClosesTheWindow) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  EXPECT_TRUE(fixture.window().close());
-  EXPECT_FALSE(fixture.window().isVisible());
-  EXPECT_EQ(fixture.window().result(), QDialog::Rejected);
+  EXPECT_TRUE(QtDialogOf(fixture.window()).close());
+  EXPECT_FALSE(QtDialogOf(fixture.window()).isVisible());
+  EXPECT_EQ(QtDialogOf(fixture.window()).result(), QDialog::Rejected);
 }
 
 TEST(MainWindowKeys, DigitsOnlyEditsRefuseOtherTypedCharacters) {

@@ -7,7 +7,7 @@
 #include <future>
 #include <memory>
 
-#include "ui/worker_threads.h"
+#include "ui/window/worker_threads.h"
 
 namespace vantrel::ui {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/app_icon.h"
+#include "ui/dialog/qt/app_icon.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {
