@@ -26,7 +26,7 @@
 #include "ui/dialog/message_box.h"
 #include "ui/dialog/qt/qt_presenters.h"
 #include "ui/dialog/save_file_dialog.h"
-#include "ui/log_save/save_failure_text.h"
+#include "ui/window/save_failure_text.h"
 #include "window_fixture.h"
 
 namespace vantrel::ui {

@@ -1,4 +1,4 @@
-#include "ui/log_save/save_failure_text.h"
+#include "ui/window/save_failure_text.h"
 
 #include <cerrno>
 #include <system_error>
