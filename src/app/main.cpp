@@ -3,7 +3,13 @@
 #include "info_options.h"
 #include "ui/vantrel_app.h"
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+#include "platform/program_arguments.h"
+#endif
+
+namespace {
+
+int Run(int argc, char** argv) {
   // --help and --version need no display, so they are answered first.
   if (std::optional<int> status = vantrel::app::AnswerInfoOption(argc, argv)) {
     return *status;
@@ -18,3 +24,18 @@ int main(int argc, char** argv) {
   app.Run(argc, argv, demo.Hooks());
   return demo.ExitStatus();
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the arguments over in UTF-16 (the program is linked with
+// -municode): they go on in UTF-8, whatever the system's code page.
+int wmain(int argc, wchar_t** argv) {
+  vantrel::platform::Utf8Arguments arguments(argc, argv);
+  return Run(arguments.count(), arguments.values());
+}
+#else
+int main(int argc, char** argv) {
+  return Run(argc, argv);
+}
+#endif
