@@ -4,6 +4,10 @@
 #include "ui/vantrel_app.h"
 
 #ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+
 #include "platform/program_arguments.h"
 #endif
 
@@ -28,9 +32,22 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 #ifdef _WIN32
+// A window program started from a console has no standard output: --help,
+// --version and the screenshot's messages go to that console instead. When
+// they are redirected (a pipe, a file), they stay where they are.
+void UseParentConsole() {
+  if (GetStdHandle(STD_OUTPUT_HANDLE) != nullptr || !AttachConsole(ATTACH_PARENT_PROCESS)) {
+    return;
+  }
+  std::FILE* ignored = nullptr;
+  freopen_s(&ignored, "CONOUT$", "w", stdout);
+  freopen_s(&ignored, "CONOUT$", "w", stderr);
+}
+
 // Windows hands the arguments over in UTF-16 (the program is linked with
 // -municode): they go on in UTF-8, whatever the system's code page.
 int wmain(int argc, wchar_t** argv) {
+  UseParentConsole();
   vantrel::platform::Utf8Arguments arguments(argc, argv);
   return Run(arguments.count(), arguments.values());
 }
