@@ -172,6 +172,7 @@ std::wstring Win32FontFace(const FontRequest& request) {
 Win32Dialog::Win32Dialog(DialogHost& host) : host_(host) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
+  measureDc_ = CreateCompatibleDC(nullptr);
   std::vector<WORD> dialog = EmptyDialogTemplate();
   hwnd_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                      reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), nullptr,
@@ -188,6 +189,9 @@ Win32Dialog::~Win32Dialog() {
       ::KillTimer(hwnd_, static_cast<UINT_PTR>(timer.first));
     }
     DestroyWindow(hwnd_);
+  }
+  if (measureDc_ != nullptr) {
+    DeleteDC(measureDc_);
   }
   for (HFONT font : fonts_) {
     DeleteObject(font);
@@ -402,7 +406,8 @@ void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
   int radioGroup = -1;
   for (std::size_t i = 0; i < count; ++i) {
     const ControlRow& row = table[i];
-    Win32Control control{row, nullptr, RightLimitOf(row, table, count)};
+    Win32Control control{row,     nullptr, RightLimitOf(row, table, count), -1, true, false, -1,
+                         nullptr, Rect{}};
     control.shown = !(row.style & kHidden);
     control.font = font_;
     if (row.kind == ControlKind::kRadioButton) {
@@ -517,6 +522,7 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
     SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  controls_[position].placed = rect;
   SetWindowSubclass(control, ControlProc, position, reinterpret_cast<DWORD_PTR>(this));
   return control;
 }
@@ -547,17 +553,35 @@ int Win32Dialog::RightLimitOf(const ControlRow& row, const ControlRow* table,
   return limit == kUnbounded ? limit : units_.ToPixelsX(limit);
 }
 
-int Win32Dialog::TextWidth(const Win32Control& control, const std::wstring& text) const {
-  if (text.empty()) {
+int Win32Dialog::TextWidth(const Win32Control& control, const std::wstring& text) {
+  HFONT font = control.font != nullptr ? control.font : font_;
+  if (text.empty() || measureDc_ == nullptr) {
     return 0;
   }
-  HDC dc = GetDC(control.hwnd);
-  HGDIOBJ old = SelectObject(dc, control.font != nullptr ? control.font : font_);
+  auto key = std::make_pair(font, text);
+  auto known = textWidths_.find(key);
+  if (known != textWidths_.end()) {
+    return known->second;
+  }
+  SelectObject(measureDc_, font);
   SIZE extent{};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  SelectObject(dc, old);
-  ReleaseDC(control.hwnd, dc);
+  GetTextExtentPoint32W(measureDc_, text.c_str(), static_cast<int>(text.size()), &extent);
+  textWidths_.emplace(std::move(key), extent.cx);
   return extent.cx;
+}
+
+int Win32Dialog::LineHeight(HFONT font) {
+  auto known = lineHeights_.find(font);
+  if (known != lineHeights_.end()) {
+    return known->second;
+  }
+  TEXTMETRICW metrics{};
+  if (measureDc_ != nullptr) {
+    SelectObject(measureDc_, font);
+    GetTextMetricsW(measureDc_, &metrics);
+  }
+  lineHeights_[font] = metrics.tmHeight;
+  return metrics.tmHeight;
 }
 
 void Win32Dialog::FitToText(Win32Control& control) {
@@ -589,13 +613,7 @@ void Win32Dialog::FitToText(Win32Control& control) {
   if (row.kind == ControlKind::kLabel || row.kind == ControlKind::kDisplay) {
     // A font whose line is higher than its em gets its whole line: the label
     // grows as much up as down, its text centred where the table puts it.
-    HDC dc = GetDC(control.hwnd);
-    HGDIOBJ old = SelectObject(dc, control.font != nullptr ? control.font : font_);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(control.hwnd, dc);
-    const int extra = metrics.tmHeight - rect.height;
+    const int extra = LineHeight(control.font != nullptr ? control.font : font_) - rect.height;
     if (extra > 0) {
       rect.y -= extra / 2;
       rect.height += extra;
@@ -604,6 +622,12 @@ void Win32Dialog::FitToText(Win32Control& control) {
   if (row.kind == ControlKind::kDropDownList) {
     rect.height = units_.ToPixelsY(row.y + row.height) - rect.y;  // with the opened list
   }
+  if (row.kind != ControlKind::kDropDownList && rect.x == control.placed.x &&
+      rect.y == control.placed.y && rect.width == control.placed.width &&
+      rect.height == control.placed.height) {
+    return;  // already there: nothing to move or draw
+  }
+  control.placed = rect;
   SetWindowPos(control.hwnd, nullptr, rect.x, rect.y, rect.width, rect.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
   if (row.kind == ControlKind::kDropDownList) {

@@ -43,6 +43,7 @@ struct Win32Control {
   bool seen = false;     // visible when last looked (for OnControlShown)
   int radioGroup = -1;   // the position of its group's first radio button
   HFONT font = nullptr;  // the font it shows its text in
+  Rect placed;           // where it was last put, in pixels
 };
 
 // The font of a FontRequest: its first installed name, else its last.
@@ -131,7 +132,8 @@ class Win32Dialog : public DialogBackend {
   int RightLimitOf(const ControlRow& row, const ControlRow* table, std::size_t count) const;
   void FitToText(Win32Control& control);
   void FitClosedHeight(const Win32Control& control);
-  int TextWidth(const Win32Control& control, const std::wstring& text) const;
+  int TextWidth(const Win32Control& control, const std::wstring& text);
+  int LineHeight(HFONT font);
   Win32Control* Find(int id);
   const Win32Control* Find(int id) const;
   Win32Control* FindByHandle(HWND hwnd);
@@ -147,6 +149,11 @@ class Win32Dialog : public DialogBackend {
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
   std::vector<HFONT> fonts_;  // every font made here, freed with the window
+  // Texts are measured on a memory DC of the screen, and each text once per
+  // font: the labels and lists take the same few texts on every connect.
+  HDC measureDc_ = nullptr;
+  std::map<std::pair<HFONT, std::wstring>, int> textWidths_;
+  std::map<HFONT, int> lineHeights_;
   Win32DialogUnits units_;
   std::vector<Win32Control> controls_;
   std::map<int, std::size_t> byId_;
