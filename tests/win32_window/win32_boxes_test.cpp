@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "ui/dialog/message_box.h"
+#include "ui/dialog/save_file_dialog.h"
 #include "ui/dialog/win32/win32_presenters.h"
 #include "win32_test_window.h"
 
@@ -67,6 +69,7 @@ TEST(Win32Boxes, AMessageBoxIsOwnedByTheWindowCaptionedWithTheNameAndHasNoIcon) 
   SeenBox box;
   box.answer = IDNO;
   seen = &box;
+  activatedBox = nullptr;
   mainWindow = window.Dialog().Handle();
   hook = SetWindowsHookExW(WH_CBT, AnswerBox, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
@@ -80,6 +83,57 @@ TEST(Win32Boxes, AMessageBoxIsOwnedByTheWindowCaptionedWithTheNameAndHasNoIcon) 
   EXPECT_EQ(ApplicationName(), "vantrel_win32_window_tests");
   EXPECT_FALSE(box.hasIcon);
   EXPECT_EQ(box.buttons, 2);
+}
+
+// The save dialog: the name typed without an extension, then Save.
+void CALLBACK TypeNameAndSave(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  HWND dialog = activatedBox;
+  seen->owner = GetWindow(dialog, GW_OWNER);
+  constexpr int kFileNameCombo = 0x47C;  // cmb13
+  constexpr int kFileNameEdit = 0x480;   // edt1
+  HWND name = GetDlgItem(dialog, kFileNameCombo);
+  if (name == nullptr) {
+    name = GetDlgItem(dialog, kFileNameEdit);
+  }
+  wchar_t proposed[64] = {};
+  GetWindowTextW(name, proposed, 64);
+  seen->caption = proposed;
+  SetWindowTextW(name, L"C:\\vantrel-win32-save-test");
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+LRESULT CALLBACK AnswerSaveDialog(int code, WPARAM wParam, LPARAM lParam) {
+  HWND dialog = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_ACTIVATE && seen != nullptr && dialog != mainWindow && activatedBox == nullptr) {
+    activatedBox = dialog;
+    SetTimer(nullptr, 0, 500, TypeNameAndSave);
+  }
+  return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+TEST(Win32Boxes, TheSaveDialogProposesTheNameAndAddsTheDefaultExtension) {
+  RecordingWindow window;
+  window.Backend().ShowWindow();
+  SeenBox dialog;
+  seen = &dialog;
+  activatedBox = nullptr;
+  mainWindow = window.Dialog().Handle();
+  hook = SetWindowsHookExW(WH_CBT, AnswerSaveDialog, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  SaveFileRequest request;
+  request.filters = {{"テキストファイル (*.txt)", "*.txt"}, {"すべてのファイル (*.*)", "*.*"}};
+  request.proposedName = "log.txt";
+  request.defaultExtension = "txt";
+  const std::optional<std::string> path =
+      window.Backend().SaveDialogs()->AskSavePath(window, request);
+  UnhookWindowsHookEx(hook);
+  seen = nullptr;
+  activatedBox = nullptr;
+  EXPECT_EQ(dialog.owner, window.Dialog().Handle());
+  EXPECT_EQ(dialog.caption, L"log.txt");
+  ASSERT_TRUE(path.has_value());
+  EXPECT_EQ(*path, "C:\\vantrel-win32-save-test.txt");
 }
 
 TEST(Win32Boxes, TheSaveDialogsFilterListsEachDescriptionAndPattern) {
