@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     }
     bareTimes.push_back(b);
     windowTimes.push_back(w);
+    std::printf("  round %d: bare %.1f ms, vantrel.exe %.1f ms\n", round + 1, b, w);
   }
   const double ratio = Median(windowTimes) / Median(bareTimes);
   std::printf("start to first paint, %d rounds\n", rounds);

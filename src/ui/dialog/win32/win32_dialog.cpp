@@ -522,7 +522,9 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
     SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  controls_[position].placed = rect;
+  // A drop-down list is placed once more when it is fitted: its closed height
+  // is set then.
+  controls_[position].placed = row.kind == ControlKind::kDropDownList ? Rect{} : rect;
   SetWindowSubclass(control, ControlProc, position, reinterpret_cast<DWORD_PTR>(this));
   return control;
 }
@@ -622,9 +624,8 @@ void Win32Dialog::FitToText(Win32Control& control) {
   if (row.kind == ControlKind::kDropDownList) {
     rect.height = units_.ToPixelsY(row.y + row.height) - rect.y;  // with the opened list
   }
-  if (row.kind != ControlKind::kDropDownList && rect.x == control.placed.x &&
-      rect.y == control.placed.y && rect.width == control.placed.width &&
-      rect.height == control.placed.height) {
+  if (rect.x == control.placed.x && rect.y == control.placed.y &&
+      rect.width == control.placed.width && rect.height == control.placed.height) {
     return;  // already there: nothing to move or draw
   }
   control.placed = rect;
@@ -839,6 +840,13 @@ void Win32Dialog::ApplyShown(std::vector<Win32Control*> changed) {
 }
 
 void Win32Dialog::ReportNewlyShown() {
+  if (!IsWindowVisible(hwnd_)) {
+    // Nothing is seen in a hidden window; ShowWindow looks again.
+    for (Win32Control& control : controls_) {
+      control.seen = false;
+    }
+    return;
+  }
   std::vector<int> shown;
   for (Win32Control& control : controls_) {
     const bool visible = IsWindowVisible(control.hwnd) != FALSE;
