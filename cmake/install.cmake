@@ -71,7 +71,7 @@ list(APPEND vantrel_install_data ${vantrel_staged}/changelog.gz)
 install(FILES ${vantrel_staged}/changelog.gz ${vantrel_data}/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-if(TARGET vantrel)
+if(TARGET vantrel AND NOT WIN32)
   # The PNGs are rendered at build time from the picture the window shows.
   add_subdirectory(${PROJECT_SOURCE_DIR}/tools/render-icon ${PROJECT_BINARY_DIR}/tools/render-icon)
   set(icon_pngs)

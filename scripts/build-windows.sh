@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Windows build: cross-builds the core, the simulated device, the
-# command-line tool and their tests with MinGW-w64, runs the tests under Wine with the Windows build of
-# vantrel-devsim as their peer on loopback, and packs the Windows programs
-# with a short how-to into build-windows/vantrel-windows.zip.
+# The Windows build: cross-builds the core, the window (vantrel.exe), the
+# simulated device, the command-line tool and their tests with MinGW-w64,
+# runs the tests under Wine in a virtual X display with the Windows build of
+# vantrel-devsim as their peer on loopback, saves a picture of the window
+# connected to the simulator, and packs the Windows programs with a short
+# how-to into build-windows/vantrel-windows.zip.
 # Installs what is missing first (as root on a fresh Debian 12).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +16,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== Cross-building for Windows in $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVANTREL_BUILD_UI=OFF -DVANTREL_WERROR=ON \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVANTREL_WERROR=ON \
   >/dev/null
 cmake --build "$build" -j"$jobs"
 
@@ -40,8 +42,19 @@ echo "== Preparing Wine ($("$wine" --version))"
 mkdir -p "$WINEPREFIX"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -p 60
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot --init >/dev/null 2>&1 || true
+# The window and its tests draw on a virtual display of their own.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb=$!
+trap '"$wineserver" -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+DISPLAY=":$(head -n 1 "$display_file")"
+export DISPLAY
+# Filled by wineboot, with Japanese fonts, prompt pop-ups and Marlett.
+bash scripts/wine-prefix.sh
 
 # One test at a time: Wine refuses a second UDP socket on the clock-set port
 # even on another loopback address, so simulators must not overlap. A test
@@ -74,13 +87,34 @@ else
   exit 1
 fi
 
+# The window connected to the simulator, as Windows users see it.
+address=127.0.0.1
+screenshot="$build/vantrel-windows-window.png"
+echo "== Picture of the window connected to vantrel-devsim.exe on $address"
+rm -f "$screenshot"
+"$wine" "$build/tools/devsim/vantrel-devsim.exe" --address "$address" >"$build/devsim.log" 2>&1 &
+devsim=$!
+for _ in $(seq 100); do
+  grep -q "listening on" "$build/devsim.log" && break
+  sleep 0.1
+done
+(cd "$build" && "$wine" src/app/vantrel.exe -a"$address" \
+  --screenshot="$(basename "$screenshot")" >/dev/null) || true
+kill "$devsim" 2>/dev/null || true
+wait "$devsim" 2>/dev/null || true
+if [ "$(head -c 8 "$screenshot" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != "89504e470d0a1a0a" ]; then
+  echo "error: vantrel.exe saved no PNG picture of its window" >&2
+  exit 1
+fi
+echo "Picture of the window: $PWD/$screenshot"
+
 echo "== Packing the Windows programs"
 package="$build/vantrel-windows"
 rm -rf "$package" "$package.zip"
 mkdir -p "$package"
 # The programs without their debug information (which the build keeps for
 # the tests): a tenth of the size.
-for program in tools/devsim/vantrel-devsim.exe src/cli/vantrel-cli.exe; do
+for program in src/app/vantrel.exe tools/devsim/vantrel-devsim.exe src/cli/vantrel-cli.exe; do
   x86_64-w64-mingw32-strip -o "$package/$(basename "$program")" "$build/$program"
 done
 cp scripts/windows-readme.txt "$package/README.txt"

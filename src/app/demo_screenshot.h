@@ -21,10 +21,11 @@ class DemoScreenshot {
   ui::CVantrelApp::Hooks Hooks();
   // 0 when the picture was saved, else 1.
   int ExitStatus() const { return saved_ ? 0 : 1; }
+  // Saves the picture of the window and ends it.
+  void Save(ui::CVantrelDlg& window);
 
  private:
   void Watch(ui::CVantrelDlg& window);
-  void Save(ui::CVantrelDlg& window);
 
   std::string path_;
   bool saved_ = false;

@@ -3,7 +3,17 @@
 #include "info_options.h"
 #include "ui/vantrel_app.h"
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/program_arguments.h"
+#endif
+
+namespace {
+
+int Run(int argc, char** argv) {
   // --help and --version need no display, so they are answered first.
   if (std::optional<int> status = vantrel::app::AnswerInfoOption(argc, argv)) {
     return *status;
@@ -18,3 +28,31 @@ int main(int argc, char** argv) {
   app.Run(argc, argv, demo.Hooks());
   return demo.ExitStatus();
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// A window program started from a console has no standard output: --help,
+// --version and the screenshot's messages go to that console instead. When
+// they are redirected (a pipe, a file), they stay where they are.
+void UseParentConsole() {
+  if (GetStdHandle(STD_OUTPUT_HANDLE) != nullptr || !AttachConsole(ATTACH_PARENT_PROCESS)) {
+    return;
+  }
+  std::FILE* ignored = nullptr;
+  freopen_s(&ignored, "CONOUT$", "w", stdout);
+  freopen_s(&ignored, "CONOUT$", "w", stderr);
+}
+
+// Windows hands the arguments over in UTF-16 (the program is linked with
+// -municode): they go on in UTF-8, whatever the system's code page.
+int wmain(int argc, wchar_t** argv) {
+  UseParentConsole();
+  vantrel::platform::Utf8Arguments arguments(argc, argv);
+  return Run(arguments.count(), arguments.values());
+}
+#else
+int main(int argc, char** argv) {
+  return Run(argc, argv);
+}
+#endif

@@ -4,11 +4,6 @@
 
 namespace vantrel::platform {
 
-VersionNumbers ProgramVersion() {
-  return VersionNumbers{VANTREL_VERSION_MAJOR, VANTREL_VERSION_MINOR, VANTREL_VERSION_PATCH,
-                        VANTREL_VERSION_TWEAK};
-}
-
 std::string VersionText(const VersionNumbers& version) {
   char text[4096];
   if (version.revision != 0) {

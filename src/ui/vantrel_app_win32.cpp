@@ -1,0 +1,49 @@
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/socket.h"
+#include "ui/dialog/win32/win32_dialog.h"
+#include "ui/vantrel_app.h"
+#include "ui/window/vantrel_dlg.h"
+
+namespace vantrel::ui {
+
+namespace {
+
+// Long enough for the exchanges that the close ended to finish.
+constexpr std::chrono::milliseconds kCloseWait{200};
+
+}  // namespace
+
+int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
+  // The command line belongs to the start options, which ignore every
+  // argument but -a and -n.
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    arguments.emplace_back(argv[i]);
+  }
+  if (!platform::StartSocketLibrary()) {
+    return 0;
+  }
+  DialogEnvironment environment;
+  environment.arguments = std::move(arguments);
+  environment.messages = hooks.messages;
+  environment.enumerateAdapters = hooks.enumerateAdapters;
+  // The program ends when its window closes. A worker that the close could
+  // not end (a connect still waiting for a silent device) is let go: it
+  // holds none of the window, and the process ends without it.
+  environment.workerExitWait = kCloseWait;
+  CVantrelDlg window(std::move(environment));
+  if (hooks.windowCreated) {
+    hooks.windowCreated(window);
+  }
+  if (window.OnInitDialog()) {
+    window.Backend().RunModal();  // its result is not looked at
+  }
+  return 0;
+}
+
+}  // namespace vantrel::ui
