@@ -54,7 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{{"--setting", "PING1"}, "--setting"},
                       BadOptionCase{{"--setting", "=x"}, "--setting"},
                       BadOptionCase{{"--setting", "PING1=\\x9"}, "--setting"},
-                      BadOptionCase{{"--setting", "PING1=a\\qb"}, "--setting"}));
+                      BadOptionCase{{"--setting", "PING1=a\\qb"}, "--setting"},
+                      BadOptionCase{{"--record="}, "--record"},
+                      BadOptionCase{{"--model", "27", "--model"}, "--model needs a value"},
+                      BadOptionCase{{"--ignore-writes=yes"}, "ignore-writes"},
+                      BadOptionCase{{"stray"}, "unknown option 'stray'"}));
 
 TEST(DevsimProcess, HelpPrintsUsageAndExitsZero) {
   DevsimRunner device;

@@ -26,7 +26,7 @@ int Run(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
 

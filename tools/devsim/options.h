@@ -53,6 +53,7 @@ struct DevsimOptions {
 // missing value or a value out of range.
 bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, std::string* error);
 
-const char* UsageText();
+// The --help text.
+std::string UsageText();
 
 }  // namespace vantrel::devsim
