@@ -48,7 +48,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   console.Out("vantrel-devsim: listening on " + options.address + ":" +
-              std::to_string(kCommandPort) + " (udp " + std::to_string(kClockSetPort) + ")");
+              std::to_string(options.port) + " (udp " + std::to_string(options.udpPort) + ")");
   server.Run();
   return 0;
 }

@@ -156,8 +156,9 @@ struct LaterValues {
 void DefineOptions(CLI::App* app, DevsimOptions* out, LaterValues* later) {
   app->description(
       "A simulated device: answers the command protocol on TCP 9998 and takes the\n"
-      "clock-set datagram on UDP 30718 at one IPv4 address. Runs until SIGINT or\n"
-      "SIGTERM. Prints \"vantrel-devsim: listening on A:9998 (udp 30718)\" when ready.");
+      "clock-set datagram on UDP 30718 at one IPv4 address (other ports for tests\n"
+      "and tunnels: --port, --udp-port). Runs until SIGINT or SIGTERM. Prints\n"
+      "\"vantrel-devsim: listening on A:PORT (udp UDP-PORT)\" when ready.");
   app->footer(
       "Exit status: 0 after a stop by signal, 1 when the address or a port cannot be\n"
       "bound or the record file cannot be opened, 2 for a bad option or value.");
@@ -178,6 +179,10 @@ void DefineOptions(CLI::App* app, DevsimOptions* out, LaterValues* later) {
               *address = text;
               return true;
             });
+  AddValued(app, "--port", "N", "TCP port of the command protocol (default 9998)",
+            "a port number, 1 to 65535", &out->port, IntIn(1, 65535));
+  AddValued(app, "--udp-port", "N", "UDP port of the clock-set datagram (default 30718)",
+            "a port number, 1 to 65535", &out->udpPort, IntIn(1, 65535));
   AddValued(app, "--model", "N",
             "MODEL value to report (default 24); a value without a row\n"
             "in the model table (48 and more, negative) reports no\n"
