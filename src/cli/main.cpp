@@ -45,7 +45,9 @@ std::string VersionString() {
          std::to_string(v.build) + "." + std::to_string(v.revision);
 }
 
-int Run(int argc, char** argv) {
+}  // namespace
+
+int ProgramMain(int argc, char** argv) {
   using namespace vantrel::cli;
   // A log on standard output is the same bytes as the file it would be.
   vantrel::platform::UseBinaryStandardStreams();
@@ -128,18 +130,3 @@ int Run(int argc, char** argv) {
   }
   return chosen.run ? chosen.run(common) : kExitUsage;
 }
-
-}  // namespace
-
-#ifdef _WIN32
-// Windows hands the arguments over in UTF-16 (the program is linked with
-// -municode): they go on in UTF-8, whatever the system's code page.
-int wmain(int argc, wchar_t** argv) {
-  vantrel::platform::Utf8Arguments arguments(argc, argv);
-  return Run(arguments.count(), arguments.values());
-}
-#else
-int main(int argc, char** argv) {
-  return Run(argc, argv);
-}
-#endif
