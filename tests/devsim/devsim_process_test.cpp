@@ -59,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{{"--model", "27", "--model"}, "--model needs a value"},
                       BadOptionCase{{"--ignore-writes=yes"}, "ignore-writes"},
                       BadOptionCase{{"stray"}, "unknown option 'stray'"},
+                      BadOptionCase{{"--help", "--bogus"}, "unknown option '--bogus'"},
                       BadOptionCase{{"--port", "0"}, "--port"},
                       BadOptionCase{{"--udp-port", "65536"}, "--udp-port"}));
 

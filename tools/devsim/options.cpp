@@ -330,11 +330,12 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
   LaterValues later;
   CLI::App app{"", "vantrel-devsim"};
   DefineOptions(&app, &options, &later);
+  bool help = false;
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
-    out->help = true;
-    return true;
+    // Answered once the rest is known good: an unknown option still fails.
+    help = true;
   } catch (const CLI::ArgumentMismatch& e) {
     // A value missing (at the end, or before the next option): CLI11 names
     // the option before a colon. Otherwise a value given to a flag.
@@ -354,6 +355,10 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
   if (later.chunkDelay.has_value() && later.trickle.has_value()) {
     *error = "give --chunk-delay or --trickle, not both";
     return false;
+  }
+  if (help) {
+    out->help = true;
+    return true;
   }
   if (later.chunkDelay.has_value()) {
     options.pieceDelayMs = *later.chunkDelay;
