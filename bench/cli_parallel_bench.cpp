@@ -77,11 +77,8 @@ double RunCli(vantrel::bench::ProgramRunner& runner, std::vector<std::string> ar
   std::filesystem::remove_all(folder);
   std::filesystem::create_directory(folder);
   args.insert(args.begin(), VANTREL_CLI_PATH);
-  const vantrel::bench::ProgramRun run = runner.Run(args, outputPath);
+  const vantrel::bench::ProgramRun run = runner.RunReportingFailure(args, outputPath);
   if (run.status != 0) {
-    std::ifstream output(outputPath);
-    std::string text((std::istreambuf_iterator<char>(output)), std::istreambuf_iterator<char>());
-    std::fprintf(stderr, "vantrel-cli ended with %d:\n%s", run.status, text.c_str());
     return -1;
   }
   if (peakKilobytes != nullptr) {
@@ -242,17 +239,12 @@ bool FleetCase(vantrel::bench::ProgramRunner& runner, const vantrel::bench::Opti
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Started before anything else (see program_runner.h).
   vantrel::bench::ProgramRunner runner;
-  if (!runner.Start()) {
-    std::perror("cannot start the program runner");
-    return 1;
-  }
   vantrel::bench::Options options;
-  if (!vantrel::bench::ParseOptions(argc, argv, "127.0.20.1", &options)) {
-    return 2;
+  if (const int status =
+          vantrel::bench::StartProgramBench(argc, argv, "127.0.20.1", &runner, &options)) {
+    return status;
   }
-  vantrel::bench::WarnIfUnoptimised();
   const int rounds = options.rounds > 0 ? options.rounds : options.smoke ? 2 : 5;
   char folder[] = "/tmp/vantrel-cli-bench-XXXXXX";
   if (mkdtemp(folder) == nullptr) {

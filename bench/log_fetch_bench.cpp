@@ -332,12 +332,10 @@ bool RunCase(const std::string& address, int records, int rounds, const std::str
   auto cli = [&] {
     std::remove(paths.cli.c_str());
     const vantrel::bench::ProgramRun run =
-        runner.Run({VANTREL_CLI_PATH, "-q", "-a", address, "log", "fetch", "-o", paths.cli,
-                    "--offset", std::to_string(kOffsetHours)},
-                   paths.cliOutput);
+        runner.RunReportingFailure({VANTREL_CLI_PATH, "-q", "-a", address, "log", "fetch", "-o",
+                                    paths.cli, "--offset", std::to_string(kOffsetHours)},
+                                   paths.cliOutput);
     if (run.status != 0) {
-      std::fprintf(stderr, "vantrel-cli ended with %d:\n%s", run.status,
-                   FileBytes(paths.cliOutput).c_str());
       return -1.0;
     }
     result->cliPeakKilobytes = std::max(result->cliPeakKilobytes, run.peakKilobytes);
@@ -376,17 +374,12 @@ void PrintCase(int records, const CaseResult& result, long helperKilobytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Started before the bench holds anything large (see program_runner.h).
   vantrel::bench::ProgramRunner runner;
-  if (!runner.Start()) {
-    std::perror("cannot start the program runner");
-    return 1;
-  }
   vantrel::bench::Options options;
-  if (!vantrel::bench::ParseOptions(argc, argv, "127.0.0.205", &options)) {
-    return 2;
+  if (const int status =
+          vantrel::bench::StartProgramBench(argc, argv, "127.0.0.205", &runner, &options)) {
+    return status;
   }
-  vantrel::bench::WarnIfUnoptimised();
   const std::vector<int> cases =
       options.smoke ? std::vector<int>{1000, 5000} : std::vector<int>{1000000, 5000000};
   const int rounds = options.rounds > 0 ? options.rounds : options.smoke ? 2 : 7;

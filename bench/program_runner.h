@@ -6,19 +6,12 @@
 // resident size (HelperKilobytes) says nothing.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/types.h>
 
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench_support.h"
 
 namespace vantrel::bench {
 
@@ -34,169 +27,33 @@ class ProgramRunner {
   ProgramRunner(const ProgramRunner&) = delete;
   ProgramRunner& operator=(const ProgramRunner&) = delete;
   // Closing the request pipe ends the helper.
-  ~ProgramRunner() {
-    if (requests_ >= 0) {
-      ::close(requests_);
-      ::close(answers_);
-      ::waitpid(helper_, nullptr, 0);
-    }
-  }
+  ~ProgramRunner();
 
   // Forks the helper. Call it first thing in main, before other threads.
-  bool Start() {
-    int requestPipe[2];
-    int answerPipe[2];
-    if (::pipe2(requestPipe, O_CLOEXEC) != 0 || ::pipe2(answerPipe, O_CLOEXEC) != 0) {
-      return false;
-    }
-    helper_ = ::fork();
-    if (helper_ < 0) {
-      return false;
-    }
-    if (helper_ == 0) {
-      ::close(requestPipe[1]);
-      ::close(answerPipe[0]);
-      Serve(requestPipe[0], answerPipe[1]);
-      ::_exit(0);
-    }
-    ::close(requestPipe[0]);
-    ::close(answerPipe[1]);
-    requests_ = requestPipe[1];
-    answers_ = answerPipe[0];
-    return true;
-  }
+  bool Start();
 
   // Runs args[0] (a path) with args, its standard output and error into
   // outputPath (made anew), its input the null device, and waits for its end.
-  ProgramRun Run(const std::vector<std::string>& args, const std::string& outputPath) {
-    ProgramRun run;
-    std::string request;
-    for (const std::string& text : args) {
-      AddText(text, &request);
-    }
-    AddText(outputPath, &request);
-    const std::uint32_t size = static_cast<std::uint32_t>(request.size());
-    if (!WriteAll(requests_, &size, sizeof size) ||
-        !WriteAll(requests_, request.data(), request.size()) ||
-        ::read(answers_, &run, sizeof run) != static_cast<ssize_t>(sizeof run)) {
-      return ProgramRun();
-    }
-    return run;
-  }
+  ProgramRun Run(const std::vector<std::string>& args, const std::string& outputPath);
+
+  // Run, and when the program did not end with 0, prints its status and its
+  // output to stderr.
+  ProgramRun RunReportingFailure(const std::vector<std::string>& args,
+                                 const std::string& outputPath);
 
   // The helper's resident size now, in KiB.
-  long HelperKilobytes() const {
-    std::ifstream status("/proc/" + std::to_string(helper_) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("VmRSS:", 0) == 0) {
-        return std::atol(line.c_str() + 6);
-      }
-    }
-    return -1;
-  }
+  long HelperKilobytes() const;
 
  private:
-  // A text as its length and its bytes.
-  static void AddText(const std::string& text, std::string* out) {
-    const std::uint32_t size = static_cast<std::uint32_t>(text.size());
-    out->append(reinterpret_cast<const char*>(&size), sizeof size);
-    out->append(text);
-  }
-
-  static bool WriteAll(int fd, const void* data, std::size_t size) {
-    const char* at = static_cast<const char*>(data);
-    while (size > 0) {
-      const ssize_t n = ::write(fd, at, size);
-      if (n <= 0) {
-        return false;
-      }
-      at += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  static bool ReadAll(int fd, void* data, std::size_t size) {
-    char* at = static_cast<char*>(data);
-    while (size > 0) {
-      const ssize_t n = ::read(fd, at, size);
-      if (n <= 0) {
-        return false;
-      }
-      at += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
-  // The helper: one request at a time until the bench closes the pipe.
-  static void Serve(int requests, int answers) {
-    for (;;) {
-      std::uint32_t size = 0;
-      if (!ReadAll(requests, &size, sizeof size)) {
-        return;
-      }
-      std::string request(size, '\0');
-      if (!ReadAll(requests, request.data(), size)) {
-        return;
-      }
-      std::vector<std::string> texts;
-      for (std::size_t at = 0; at + sizeof size <= request.size();) {
-        std::uint32_t length = 0;
-        std::memcpy(&length, request.data() + at, sizeof length);
-        at += sizeof length;
-        texts.push_back(request.substr(at, length));
-        at += length;
-      }
-      ProgramRun run;
-      if (texts.size() >= 2) {
-        const std::string outputPath = texts.back();
-        texts.pop_back();
-        run = RunOne(texts, outputPath);
-      }
-      if (!WriteAll(answers, &run, sizeof run)) {
-        return;
-      }
-    }
-  }
-
-  static ProgramRun RunOne(const std::vector<std::string>& texts, const std::string& outputPath) {
-    std::vector<char*> argv;
-    for (const std::string& text : texts) {
-      argv.push_back(const_cast<char*>(text.c_str()));
-    }
-    argv.push_back(nullptr);
-    ProgramRun run;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid < 0) {
-      return run;
-    }
-    if (pid == 0) {
-      const int input = ::open("/dev/null", O_RDONLY);
-      const int output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
-          ::dup2(output, 2) < 0) {
-        ::_exit(127);
-      }
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid) {
-      return run;
-    }
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.peakKilobytes = usage.ru_maxrss;
-    return run;
-  }
-
   pid_t helper_ = -1;
   int requests_ = -1;
   int answers_ = -1;
 };
+
+// The start of a bench that times programs: the runner before anything
+// else, then the options (bench_support.h), then the warning of a build
+// without optimisation. 0 to go on; else the exit status, the reason said.
+int StartProgramBench(int argc, char** argv, const char* defaultAddress, ProgramRunner* runner,
+                      Options* options);
 
 }  // namespace vantrel::bench

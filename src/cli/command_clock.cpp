@@ -1,7 +1,10 @@
 // clock show and clock sync: the device clock against the PC clock.
+#include <CLI/CLI.hpp>
+
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 #include "cli/commands.h"
@@ -102,6 +105,32 @@ int RunClockSync(const CommonOptions& options, std::optional<int> offsetHours) {
     }
     return result;
   });
+}
+
+void AddClockCommands(CLI::App* app, ChosenCommand* chosen) {
+  auto offsetHours = std::make_shared<std::optional<int>>();
+  CLI::App* clock = app->add_subcommand("clock", "the unit's clock");
+  clock->require_subcommand(1);
+  CLI::App* show = clock->add_subcommand("show", "device time, PC time, difference");
+  show->callback([chosen, offsetHours] {
+    chosen->run = [offsetHours](const CommonOptions& options) {
+      return RunClockShow(options, *offsetHours);
+    };
+  });
+  CLI::App* sync =
+      clock->add_subcommand("sync", "set the unit's clock from the PC clock, then read it back");
+  sync->callback([chosen, offsetHours] {
+    chosen->run = [offsetHours](const CommonOptions& options) {
+      return RunClockSync(options, *offsetHours);
+    };
+  });
+  for (CLI::App* command : {show, sync}) {
+    command->add_option("--offset", *offsetHours,
+                        "hours added to device times (default: the zone's standard offset)");
+  }
+  for (CLI::App* command : {clock, show, sync}) {
+    SetUnitsFooter(command);
+  }
 }
 
 }  // namespace vantrel::cli

@@ -1,7 +1,10 @@
 // import and set: check, compose as the window does, write, read back.
+#include <CLI/CLI.hpp>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -177,6 +180,57 @@ int RunSet(const CommonOptions& options, const std::vector<std::string>& assignm
   return RunOnUnits(options, [&](const std::string& address) {
     return WriteDocument(address, document, apply, write, options.quiet);
   });
+}
+
+void AddWriteCommands(CLI::App* app, ChosenCommand* chosen) {
+  struct Values {
+    WriteOptions write;
+    std::string file;
+    std::vector<std::string> assignments;
+  };
+  auto values = std::make_shared<Values>();
+
+  CLI::App* import = app->add_subcommand(
+      "import", "write the settings of a JSON file, then read back and compare");
+  import->add_option("FILE", values->file, "the settings file, or - for standard input")
+      ->required();
+  import->add_flag("--force", values->write.force,
+                   "accept a file made for another model, and fields the unit does not have "
+                   "left out (exit 0 instead of 7)");
+  import->add_flag("--dry-run", values->write.dryRun, "print the message instead of sending it");
+  import->callback([chosen, values] {
+    chosen->run = [values](const CommonOptions& options) {
+      return RunImport(options, values->file, values->write);
+};
+}  // namespace vantrel::cli
+);
+SetUnitsFooter(import);
+
+CLI::App* set = app->add_subcommand(
+    "set", "change fields (e.g. ping.timeout=2.5 buzzer.DI1.linked=true), write, read back");
+set->add_option("FIELD=VALUE", values->assignments, "fields to change")->required();
+set->add_flag("--force", values->write.force,
+              "accept fields the unit does not have left out (exit 0 instead of 7)");
+set->add_flag("--dry-run", values->write.dryRun, "print the message instead of sending it");
+set->callback([chosen, values] {
+  chosen->run = [values](const CommonOptions& options) {
+    return RunSet(options, values->assignments, values->write);
+  };
+});
+// The list of fields stays, the note after it.
+SetUnitsFooter(set, R"fields(Fields (as in the file of export):
+  buzzer.ROW.linked     true or false; ROW is a row label of the unit's
+                        model: DI1.., DO1.., PINGエラー
+  buzzer.ROW.timed      true ("指定時間 (秒)") or false ("連続")
+  buzzer.ROW.seconds    the set time in seconds, 0.1 to 180
+  ping.host1 .. host4   a PING destination
+  ping.timeout          seconds, 0.1 to 3600
+  ping.interval         seconds, 0.1 to 3600
+  ping.errorCount       a whole number
+  ping.action           0 なし, 1 ON （復帰時OFF）, 2 OFF （復帰時ON）,
+                        3 電源投入時に戻る
+  ping.target           全DO, DO1.. (the model's outputs)
+  ntp.server1 .. server3  an NTP server)fields");
 }
 
 }  // namespace vantrel::cli

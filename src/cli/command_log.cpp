@@ -1,9 +1,12 @@
 // log count, log fetch and log delete.
+#include <CLI/CLI.hpp>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -260,6 +263,72 @@ int RunLogDelete(const CommonOptions& options, bool yes) {
     }
     return result;
   });
+}
+
+void AddLogCommands(CLI::App* app, ChosenCommand* chosen) {
+  struct Values {
+    LogFetchOptions fetch;
+    std::string formatName = "text";
+    bool yes = false;
+  };
+  auto values = std::make_shared<Values>();
+  CLI::App* log = app->add_subcommand("log", "the unit's event log");
+  log->require_subcommand(1);
+
+  CLI::App* count = log->add_subcommand("count", "how many records the unit holds");
+  count->callback([chosen] { chosen->run = RunLogCount; });
+
+  CLI::App* fetch = log->add_subcommand("fetch", "fetch and save the log");
+  fetch->add_option("-o,--output", values->fetch.output,
+                    "file or - (default standard output); a folder with several units");
+  fetch->add_option("--format", values->formatName, "text (the window's file), csv or jsonl")
+      ->check(CLI::IsMember({"text", "csv", "jsonl"}));
+  fetch->add_flag("--delete-after", values->fetch.deleteAfter,
+                  "delete the unit's log once the file is complete and on the disk");
+  fetch->add_option("--offset", values->fetch.offsetHours,
+                    "hours added to record times (default: the zone's standard offset)");
+  fetch->callback([chosen, values] {
+    const std::string& name = values->formatName;
+    values->fetch.format = name == "csv"     ? LogFormat::kCsv
+                           : name == "jsonl" ? LogFormat::kJsonLines
+                                             : LogFormat::kText;
+    chosen->check = [values](const CommonOptions& options) {
+      const LogFetchOptions& fetch = values->fetch;
+      const bool toStandardOutput = IsStandardOutput(fetch.output);
+      if (options.addresses.size() > 1 && toStandardOutput) {
+        return CheckOutputFolder(options, fetch.output, true);
+      }
+      if (options.json && toStandardOutput) {
+        // Standard output holds the one JSON line per unit; records mixed in
+        // would spoil both. --format jsonl without --json prints the records.
+        std::fprintf(stderr,
+                     "vantrel-cli: --json with log fetch needs -o FILE (for jsonl records on "
+                     "standard output, use --format jsonl without --json)\n");
+        return static_cast<int>(kExitUsage);
+      }
+      if (fetch.deleteAfter && toStandardOutput) {
+        std::fprintf(
+            stderr,
+            "vantrel-cli: --delete-after needs -o FILE (standard output cannot be synced)\n");
+        return static_cast<int>(kExitUsage);
+      }
+      return CheckOutputFolder(options, fetch.output, false);
+    };
+    chosen->run = [values](const CommonOptions& options) {
+      return RunLogFetch(options, values->fetch);
+    };
+  });
+
+  CLI::App* remove = log->add_subcommand("delete", "delete the unit's log");
+  remove->add_flag("-y,--yes", values->yes, "do not ask");
+  remove->callback([chosen, values] {
+    chosen->run = [values](const CommonOptions& options) {
+      return RunLogDelete(options, values->yes);
+    };
+  });
+  for (CLI::App* command : {log, count, fetch, remove}) {
+    SetUnitsFooter(command);
+  }
 }
 
 }  // namespace vantrel::cli

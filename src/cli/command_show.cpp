@@ -1,5 +1,8 @@
 // show, export and buzzer: reading a unit's settings, and the buzzer test.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <memory>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -139,6 +142,31 @@ int RunBuzzer(const CommonOptions& options) {
     }
     return result;
   });
+}
+
+void AddShowCommands(CLI::App* app, ChosenCommand* chosen) {
+  CLI::App* show = app->add_subcommand("show", "model, series, groups and every setting");
+  show->callback([chosen] { chosen->run = RunShow; });
+
+  auto output = std::make_shared<std::string>();
+  CLI::App* exportCommand = app->add_subcommand("export", "save the settings as a JSON file");
+  exportCommand->add_option("-o,--output", *output,
+                            "file (default standard output); a folder with several units");
+  exportCommand->callback([chosen, output] {
+    chosen->check = [output](const CommonOptions& options) {
+      return CheckOutputFolder(options, *output, output->empty());
+    };
+    chosen->run = [output](const CommonOptions& options) { return RunExport(options, *output); };
+  });
+  for (CLI::App* command : {show, exportCommand}) {
+    SetUnitsFooter(command);
+  }
+}
+
+void AddBuzzerCommand(CLI::App* app, ChosenCommand* chosen) {
+  CLI::App* buzzer = app->add_subcommand("buzzer", "sound the buzzer for one second");
+  buzzer->callback([chosen] { chosen->run = RunBuzzer; });
+  SetUnitsFooter(buzzer);
 }
 
 }  // namespace vantrel::cli

@@ -7,8 +7,6 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "cli/file_output.h"
-#include "platform/file_access.h"
 #include "platform/program_arguments.h"
 #include "platform/socket.h"
 #include "platform/standard_streams.h"
@@ -41,24 +39,6 @@ Time limits: a connect waits 3 s, each receive 5 s; each unit's command ends
 at --timeout (default 60 s), a log fetch allowed another --timeout for every
 10000 records asked for.)";
 
-// Every command's help names the units too: they are options of the program.
-constexpr const char* kUnitsNote =
-    "The units: -a ADDRESS (repeatable) or --hosts FILE, given before the command.";
-
-constexpr const char* kSetFieldsText = R"fields(Fields (as in the file of export):
-  buzzer.ROW.linked     true or false; ROW is a row label of the unit's
-                        model: DI1.., DO1.., PINGエラー
-  buzzer.ROW.timed      true ("指定時間 (秒)") or false ("連続")
-  buzzer.ROW.seconds    the set time in seconds, 0.1 to 180
-  ping.host1 .. host4   a PING destination
-  ping.timeout          seconds, 0.1 to 3600
-  ping.interval         seconds, 0.1 to 3600
-  ping.errorCount       a whole number
-  ping.action           0 なし, 1 ON （復帰時OFF）, 2 OFF （復帰時ON）,
-                        3 電源投入時に戻る
-  ping.target           全DO, DO1.. (the model's outputs)
-  ntp.server1 .. server3  an NTP server)fields";
-
 std::string VersionString() {
   const vantrel::platform::VersionNumbers v = vantrel::platform::ProgramVersion();
   return "vantrel-cli " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
@@ -67,9 +47,7 @@ std::string VersionString() {
 
 }  // namespace
 
-namespace {
-
-int Run(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   using namespace vantrel::cli;
   // A log on standard output is the same bytes as the file it would be.
   vantrel::platform::UseBinaryStandardStreams();
@@ -101,67 +79,12 @@ int Run(int argc, char** argv) {
                  "the units' code page for hosts and servers in JSON (default CP932, "
                  "Shift-JIS; any iconv name, UTF-8 too)");
 
-  CLI::App* show = app.add_subcommand("show", "model, series, groups and every setting");
-
-  std::string exportOutput;
-  CLI::App* exportCommand = app.add_subcommand("export", "save the settings as a JSON file");
-  exportCommand->add_option("-o,--output", exportOutput,
-                            "file (default standard output); a folder with several units");
-
-  WriteOptions write;
-  std::string importFile;
-  CLI::App* import =
-      app.add_subcommand("import", "write the settings of a JSON file, then read back and compare");
-  import->add_option("FILE", importFile, "the settings file, or - for standard input")->required();
-  import->add_flag("--force", write.force,
-                   "accept a file made for another model, and fields the unit does not have "
-                   "left out (exit 0 instead of 7)");
-  import->add_flag("--dry-run", write.dryRun, "print the message instead of sending it");
-
-  std::vector<std::string> assignments;
-  CLI::App* set = app.add_subcommand(
-      "set", "change fields (e.g. ping.timeout=2.5 buzzer.DI1.linked=true), write, read back");
-  set->add_option("FIELD=VALUE", assignments, "fields to change")->required();
-  set->add_flag("--force", write.force,
-                "accept fields the unit does not have left out (exit 0 instead of 7)");
-  set->add_flag("--dry-run", write.dryRun, "print the message instead of sending it");
-
-  std::optional<int> offsetHours;
-  CLI::App* clock = app.add_subcommand("clock", "the unit's clock");
-  clock->require_subcommand(1);
-  CLI::App* clockShow = clock->add_subcommand("show", "device time, PC time, difference");
-  CLI::App* clockSync =
-      clock->add_subcommand("sync", "set the unit's clock from the PC clock, then read it back");
-  for (CLI::App* sub : {clockShow, clockSync}) {
-    sub->add_option("--offset", offsetHours,
-                    "hours added to device times (default: the zone's standard offset)");
-  }
-
-  LogFetchOptions fetch;
-  bool yes = false;
-  std::string formatName = "text";
-  CLI::App* log = app.add_subcommand("log", "the unit's event log");
-  log->require_subcommand(1);
-  CLI::App* logCount = log->add_subcommand("count", "how many records the unit holds");
-  CLI::App* logFetch = log->add_subcommand("fetch", "fetch and save the log");
-  logFetch->add_option("-o,--output", fetch.output,
-                       "file or - (default standard output); a folder with several units");
-  logFetch->add_option("--format", formatName, "text (the window's file), csv or jsonl")
-      ->check(CLI::IsMember({"text", "csv", "jsonl"}));
-  logFetch->add_flag("--delete-after", fetch.deleteAfter,
-                     "delete the unit's log once the file is complete and on the disk");
-  logFetch->add_option("--offset", fetch.offsetHours,
-                       "hours added to record times (default: the zone's standard offset)");
-  CLI::App* logDelete = log->add_subcommand("delete", "delete the unit's log");
-  logDelete->add_flag("-y,--yes", yes, "do not ask");
-
-  CLI::App* buzzer = app.add_subcommand("buzzer", "sound the buzzer for one second");
-
-  for (CLI::App* sub : {show, exportCommand, import, set, clock, clockShow, clockSync, log,
-                        logCount, logFetch, logDelete, buzzer}) {
-    // set's list of fields stays, the note after it.
-    sub->footer(sub == set ? std::string(kSetFieldsText) + "\n\n" + kUnitsNote : kUnitsNote);
-  }
+  ChosenCommand chosen;
+  AddShowCommands(&app, &chosen);
+  AddWriteCommands(&app, &chosen);
+  AddClockCommands(&app, &chosen);
+  AddLogCommands(&app, &chosen);
+  AddBuzzerCommand(&app, &chosen);
 
   try {
     app.parse(argc, argv);
@@ -195,78 +118,15 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "vantrel-cli: give a unit's address with -a or --hosts\n");
     return kExitUsage;
   }
-  const bool several = common.addresses.size() > 1;
-  fetch.format = formatName == "csv"     ? LogFormat::kCsv
-                 : formatName == "jsonl" ? LogFormat::kJsonLines
-                                         : LogFormat::kText;
-  if (several && ((exportCommand->parsed() && exportOutput.empty()) ||
-                  (logFetch->parsed() && IsStandardOutput(fetch.output)))) {
-    std::fprintf(stderr, "vantrel-cli: with several units, -o names a folder for their files\n");
-    return kExitUsage;
-  }
-  if (logFetch->parsed() && common.json && IsStandardOutput(fetch.output)) {
-    // Standard output holds the one JSON line per unit; records mixed in
-    // would spoil both. --format jsonl without --json prints the records.
-    std::fprintf(stderr,
-                 "vantrel-cli: --json with log fetch needs -o FILE (for jsonl records on "
-                 "standard output, use --format jsonl without --json)\n");
-    return kExitUsage;
-  }
-  if (logFetch->parsed() && fetch.deleteAfter && IsStandardOutput(fetch.output)) {
-    std::fprintf(stderr,
-                 "vantrel-cli: --delete-after needs -o FILE (standard output cannot be synced)\n");
-    return kExitUsage;
-  }
-
-  // A folder for the units' files is checked before any unit is contacted.
-  const std::string* folder = !several                  ? nullptr
-                              : exportCommand->parsed() ? &exportOutput
-                              : logFetch->parsed()      ? &fetch.output
-                                                        : nullptr;
-  if (folder != nullptr && !vantrel::platform::IsFolder(*folder)) {
-    std::fprintf(stderr, "vantrel-cli: %s is not a folder (with several units, -o names one)\n",
-                 folder->c_str());
-    return kExitLocalFile;
+  if (chosen.check) {
+    if (const int status = chosen.check(common); status != kExitOk) {
+      return status;
+    }
   }
 
   if (!vantrel::platform::StartSocketLibrary()) {
     std::fprintf(stderr, "vantrel-cli: the socket library cannot be started\n");
     return kExitFailureBase + 1;
   }
-  if (show->parsed())
-    return RunShow(common);
-  if (exportCommand->parsed())
-    return RunExport(common, exportOutput);
-  if (import->parsed())
-    return RunImport(common, importFile, write);
-  if (set->parsed())
-    return RunSet(common, assignments, write);
-  if (clockShow->parsed())
-    return RunClockShow(common, offsetHours);
-  if (clockSync->parsed())
-    return RunClockSync(common, offsetHours);
-  if (logCount->parsed())
-    return RunLogCount(common);
-  if (logFetch->parsed())
-    return RunLogFetch(common, fetch);
-  if (logDelete->parsed())
-    return RunLogDelete(common, yes);
-  if (buzzer->parsed())
-    return RunBuzzer(common);
-  return kExitUsage;
+  return chosen.run ? chosen.run(common) : kExitUsage;
 }
-
-}  // namespace
-
-#ifdef _WIN32
-// Windows hands the arguments over in UTF-16 (the program is linked with
-// -municode): they go on in UTF-8, whatever the system's code page.
-int wmain(int argc, wchar_t** argv) {
-  vantrel::platform::Utf8Arguments arguments(argc, argv);
-  return Run(arguments.count(), arguments.values());
-}
-#else
-int main(int argc, char** argv) {
-  return Run(argc, argv);
-}
-#endif

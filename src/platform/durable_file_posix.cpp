@@ -8,18 +8,11 @@
 #include <cstring>
 
 #include "platform/durable_file.h"
+#include "platform/file_commit.h"
 
 namespace vantrel::platform {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    return ".";
-  }
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 FileWriteResult Failure(int error, const std::string& what) {
   return {error != 0 ? error : EIO, what + ": " + std::strerror(error != 0 ? error : EIO)};
@@ -41,8 +34,12 @@ bool FollowLinks(const std::string& path, std::string* real, int* error) {
       *error = errno;
       return false;
     }
+    // A relative target is read from the link's own folder.
     const std::string next(target, static_cast<std::size_t>(n));
-    current = next.front() == '/' ? next : FolderOf(current) + "/" + next;
+    const std::size_t slash = current.find_last_of('/');
+    current = next.front() == '/' || slash == std::string::npos
+                  ? next
+                  : current.substr(0, slash + 1) + next;
   }
   *error = ELOOP;
   return false;
@@ -61,7 +58,7 @@ int WriteThrough(int fd, const std::function<bool(std::FILE*)>& write, bool sync
   int error = 0;
   if (!write(file)) {
     error = errno != 0 ? errno : EIO;
-  } else if (std::fflush(file) != 0 || (sync && fsync(fileno(file)) != 0)) {
+  } else if (sync ? !SyncFile(file) : std::fflush(file) != 0) {
     error = errno;
   }
   if (std::fclose(file) != 0 && error == 0) {
@@ -136,21 +133,15 @@ FileWriteResult WriteFileDurably(const std::string& path,
     unlink(side.c_str());
     return Failure(writeError, "cannot write " + side);
   }
-  if (std::rename(side.c_str(), target.c_str()) != 0) {
+  bool renamed = false;
+  if (!RenameReplacing(side, target, &renamed)) {
     const int renameError = errno;
+    if (renamed) {
+      return Failure(renameError, "wrote " + target + ", but its folder could not be synced");
+    }
     unlink(side.c_str());
     return Failure(renameError, "cannot put " + side + " in place of " + target);
   }
-  // The folder's entry is what the rename changed.
-  const int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0 || fsync(folder) != 0) {
-    const int syncError = errno;
-    if (folder >= 0) {
-      close(folder);
-    }
-    return Failure(syncError, "wrote " + target + ", but its folder could not be synced");
-  }
-  close(folder);
   return {};
 }
 

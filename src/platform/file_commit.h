@@ -12,8 +12,9 @@ namespace vantrel::platform {
 bool SyncFile(std::FILE* file);
 
 // Renames `from` to `to`, replacing a file that is there, then makes the
-// rename itself durable. False when the rename fails (`from` is then left),
-// with errno telling why.
-bool RenameReplacing(const std::string& from, const std::string& to);
+// rename itself durable. False, with errno telling why, when either step
+// fails; *renamed (when given) tells whether the rename was done: when it
+// was not, `from` is left.
+bool RenameReplacing(const std::string& from, const std::string& to, bool* renamed = nullptr);
 
 }  // namespace vantrel::platform

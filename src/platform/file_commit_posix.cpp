@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/file_commit.h"
@@ -23,8 +24,12 @@ bool SyncFile(std::FILE* file) {
   return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
 }
 
-bool RenameReplacing(const std::string& from, const std::string& to) {
-  if (std::rename(from.c_str(), to.c_str()) != 0) {
+bool RenameReplacing(const std::string& from, const std::string& to, bool* renamed) {
+  const bool done = std::rename(from.c_str(), to.c_str()) == 0;
+  if (renamed != nullptr) {
+    *renamed = done;
+  }
+  if (!done) {
     return false;
   }
   // The folder's entry is what the rename changed.
@@ -33,7 +38,9 @@ bool RenameReplacing(const std::string& from, const std::string& to) {
     return false;
   }
   const bool synced = fsync(folder) == 0;
+  const int error = errno;
   close(folder);
+  errno = error;
   return synced;
 }
 

@@ -13,7 +13,10 @@ bool SyncFile(std::FILE* file) {
   return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
 }
 
-bool RenameReplacing(const std::string& from, const std::string& to) {
+bool RenameReplacing(const std::string& from, const std::string& to, bool* renamed) {
+  if (renamed != nullptr) {
+    *renamed = false;
+  }
   std::wstring wideFrom;
   std::wstring wideTo;
   if (!WideFromUtf8(from, &wideFrom) || !WideFromUtf8(to, &wideTo)) {
@@ -23,6 +26,9 @@ bool RenameReplacing(const std::string& from, const std::string& to) {
   // Write-through: the call returns once the rename is on the disk.
   if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (renamed != nullptr) {
+      *renamed = true;
+    }
     return true;
   }
   switch (GetLastError()) {

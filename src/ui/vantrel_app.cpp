@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   for (int i = 1; i < argc; ++i) {
     arguments.emplace_back(argv[i]);
   }
+  // Without the socket library the window could do nothing: the program
+  // ends before any window, and says so.
+  const bool socketsStarted =
+      hooks.startSocketLibrary ? hooks.startSocketLibrary() : platform::StartSocketLibrary();
+  if (!socketsStarted) {
+    std::fputs("vantrel: the socket library cannot be started\n", stderr);
+    return 1;
+  }
+
   static char programName[] = "vantrel";
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
@@ -36,9 +46,6 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   // The desktop entry that stands for the window (data/org.vantrel.Vantrel.desktop):
   // the desktop finds its name and icon through it.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.vantrel.Vantrel"));
-  if (!platform::StartSocketLibrary()) {
-    return 0;
-  }
   // The settings-store name. The program itself reads and writes no settings.
   QCoreApplication::setOrganizationName(
       QStringLiteral("アプリケーション ウィザードで生成されたローカル アプリケーション"));

@@ -20,9 +20,12 @@ class CVantrelApp {
     std::function<void(CVantrelDlg&)> windowCreated;  // before the initialisation
     // Replaces the host's adapter list (a bench on a host without one).
     std::function<void(hostnet::AdapterList&)> enumerateAdapters;
+    // Replaces the socket library's start (a test of its failure).
+    std::function<bool()> startSocketLibrary;
   };
 
-  // Returns the program's exit status.
+  // Returns the program's exit status: 1, with a line on stderr and no
+  // window, when the socket library cannot be started.
   int Run(int& argc, char** argv, const Hooks& hooks = {});
 };
 

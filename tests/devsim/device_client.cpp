@@ -15,15 +15,16 @@ std::uint32_t Endpoint(const std::string& address) {
   return parsed;
 }
 
-// A blocking connection to address:9998 with the receive time-out set;
+// A blocking connection to address:port with the receive time-out set;
 // kInvalidSocket with *error on failure.
-SocketHandle Connect(const std::string& address, int receiveTimeoutMs, int* error) {
+SocketHandle Connect(const std::string& address, std::uint16_t port, int receiveTimeoutMs,
+                     int* error) {
   SocketHandle s = platform::CreateTcpSocket(error);
   if (s == kInvalidSocket) {
     return s;
   }
   platform::SetReceiveTimeout(s, receiveTimeoutMs);
-  int result = platform::StartConnect(s, Endpoint(address), 9998);
+  int result = platform::StartConnect(s, Endpoint(address), port);
   if (result != 0) {
     *error = result;
     platform::CloseSocket(s);
@@ -52,9 +53,10 @@ ClientReply ReadUntilClosed(SocketHandle s, std::size_t maxBytes) {
 
 }  // namespace
 
-DeviceConnection::DeviceConnection(const std::string& address, int receiveTimeoutMs) {
+DeviceConnection::DeviceConnection(const std::string& address, int receiveTimeoutMs,
+                                   std::uint16_t port) {
   int error = 0;
-  socket_ = Connect(address, receiveTimeoutMs, &error);
+  socket_ = Connect(address, port, receiveTimeoutMs, &error);
 }
 
 DeviceConnection::~DeviceConnection() {
@@ -77,7 +79,7 @@ ClientReply DeviceConnection::ReadToEnd() {
 ClientReply Exchange(const std::string& address, const std::string& request, int receiveTimeoutMs,
                      std::size_t maxBytes) {
   ClientReply reply;
-  SocketHandle s = Connect(address, receiveTimeoutMs, &reply.connectError);
+  SocketHandle s = Connect(address, 9998, receiveTimeoutMs, &reply.connectError);
   if (s == kInvalidSocket) {
     return reply;
   }
@@ -87,13 +89,13 @@ ClientReply Exchange(const std::string& address, const std::string& request, int
   return reply;
 }
 
-bool SendClockDatagram(const std::string& address, const std::string& payload) {
+bool SendClockDatagram(const std::string& address, const std::string& payload, std::uint16_t port) {
   int error = 0;
   SocketHandle s = platform::CreateUdpSocket(&error);
   if (s == kInvalidSocket) {
     return false;
   }
-  const long n = platform::SendTo(s, payload.data(), payload.size(), Endpoint(address), 30718);
+  const long n = platform::SendTo(s, payload.data(), payload.size(), Endpoint(address), port);
   platform::CloseSocket(s);
   return n == static_cast<long>(payload.size());
 }

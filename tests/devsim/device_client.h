@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ ClientReply Exchange(const std::string& address, const std::string& request,
 // An open connection for the tests that need control over each step.
 class DeviceConnection {
  public:
-  explicit DeviceConnection(const std::string& address, int receiveTimeoutMs = 5000);
+  // To address:port (the device's command port unless told otherwise).
+  explicit DeviceConnection(const std::string& address, int receiveTimeoutMs = 5000,
+                            std::uint16_t port = 9998);
   ~DeviceConnection();
   DeviceConnection(const DeviceConnection&) = delete;
   DeviceConnection& operator=(const DeviceConnection&) = delete;
@@ -40,7 +43,9 @@ class DeviceConnection {
   platform::SocketHandle socket_ = platform::kInvalidSocket;
 };
 
-// Sends one UDP datagram to address:30718.
-bool SendClockDatagram(const std::string& address, const std::string& payload);
+// Sends one UDP datagram to address:port (the clock-set port unless told
+// otherwise).
+bool SendClockDatagram(const std::string& address, const std::string& payload,
+                       std::uint16_t port = 30718);
 
 }  // namespace vantrel::testing

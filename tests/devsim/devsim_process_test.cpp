@@ -54,13 +54,45 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{{"--setting", "PING1"}, "--setting"},
                       BadOptionCase{{"--setting", "=x"}, "--setting"},
                       BadOptionCase{{"--setting", "PING1=\\x9"}, "--setting"},
-                      BadOptionCase{{"--setting", "PING1=a\\qb"}, "--setting"}));
+                      BadOptionCase{{"--setting", "PING1=a\\qb"}, "--setting"},
+                      BadOptionCase{{"--record="}, "--record"},
+                      BadOptionCase{{"--model", "27", "--model"}, "--model needs a value"},
+                      BadOptionCase{{"--ignore-writes=yes"}, "ignore-writes"},
+                      BadOptionCase{{"stray"}, "unknown option 'stray'"},
+                      BadOptionCase{{"--help", "--bogus"}, "unknown option '--bogus'"},
+                      BadOptionCase{{"--port", "0"}, "--port"},
+                      BadOptionCase{{"--udp-port", "65536"}, "--udp-port"}));
 
 TEST(DevsimProcess, HelpPrintsUsageAndExitsZero) {
   DevsimRunner device;
   EXPECT_EQ(device.RunToExit({"--help"}), 0);
   EXPECT_EQ(device.Stdout().rfind("Usage: vantrel-devsim", 0), 0u) << device.Stdout();
   EXPECT_NE(device.Stdout().find("--fault-on"), std::string::npos);
+}
+
+// Ports other than the unit's, for tests and tunnels: the request and the
+// datagram go to the ports given, and the unit's own ports stay free.
+TEST(DevsimProcess, ServesOnThePortsItIsGiven) {
+  const char* address = "127.0.0.190";
+  DevsimRunner device;
+  ASSERT_TRUE(device.StartRecorded(address, {"--port", "19998", "--udp-port=20718"}))
+      << device.failure();
+  EXPECT_NE(device.Stdout().find("vantrel-devsim: listening on 127.0.0.190:19998 (udp 20718)\n"),
+            std::string::npos)
+      << device.Stdout();
+
+  DeviceConnection connection(address, 5000, 19998);
+  ASSERT_TRUE(connection.connected());
+  ASSERT_TRUE(connection.Send("LOGDEL\r\nEND\r\n"));
+  EXPECT_EQ(connection.ReadToEnd().data, "OK\r\n");
+  ASSERT_TRUE(SendClockDatagram(address, "KVTM20240102030405", 20718));
+  ASSERT_TRUE(device.WaitForStdout("clock set to"));
+  EXPECT_NE(Exchange(address, "LOGDEL\r\nEND\r\n").connectError, 0);
+
+  using Kind = ReceivedRequest::Kind;
+  const std::vector<ReceivedRequest> expected = {{Kind::kTcp, "LOGDEL\r\nEND\r\n"},
+                                                 {Kind::kUdp, "KVTM20240102030405"}};
+  EXPECT_EQ(device.Received(), expected);
 }
 
 enum class Held { kNothing, kTcpListener, kUdpSocket };

@@ -110,6 +110,7 @@ TEST_P(ParamShapeTest, ReportsTheKeysInOrderWithTheirValues) {
   }
 }
 
+// NoGroupsNoNewOld gives --groups twice: the later value counts.
 INSTANTIATE_TEST_SUITE_P(
     Devsim, ParamShapeTest,
     ::testing::Values(ParamShapeCase{"Defaults",
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {{"LOGMAX", "7"}, {"MODEL", "2"}}},
                       ParamShapeCase{"NoGroupsNoNewOld",
                                      "127.0.0.162",
-                                     {"--groups", "none", "--newold", "none"},
+                                     {"--groups", "ping", "--groups", "none", "--newold", "none"},
                                      {"LOGMAX", "MODEL"},
                                      {}},
                       ParamShapeCase{

@@ -108,13 +108,15 @@ bool DevsimRunner::Start(const std::string& address, const std::vector<std::stri
   if (!Spawn(args)) {
     return false;
   }
-  const std::string readyLine = "vantrel-devsim: listening on " + address + ":9998 (udp 30718)\n";
+  // The ports follow (9998 and 30718 unless --port or --udp-port says).
+  const std::string readyStart = "vantrel-devsim: listening on " + address + ":";
   bool ready = false;
   bool closed = false;
   {
     std::unique_lock<std::mutex> lock(mutex_);
     outputChanged_.wait_for(lock, readyWait, [&] {
-      ready = stdout_.find(readyLine) != std::string::npos;
+      const std::size_t at = stdout_.find(readyStart);
+      ready = at != std::string::npos && stdout_.find('\n', at) != std::string::npos;
       closed = outputClosed_;
       return ready || closed;
     });

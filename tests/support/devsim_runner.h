@@ -47,7 +47,8 @@ class DevsimRunner {
 
   // Starts the simulator with "--address address" and the extra arguments,
   // and waits up to readyWait for its line "vantrel-devsim: listening on
-  // address:9998 (udp 30718)". True once it is ready. False when it ended
+  // address:9998 (udp 30718)" (other ports when the arguments give them).
+  // True once it is ready. False when it ended
   // first (exitStatus() tells how) or was not ready in time (it is then
   // stopped); failure() says what happened, with its stderr.
   bool Start(const std::string& address, const std::vector<std::string>& extraArgs = {},

@@ -10,6 +10,7 @@
 //   127.0.0.160-179    vantrel-devsim as a process
 //   127.0.0.180-189    the socket layer (platform); its wake socket uses a free
 //                      port of 127.0.0.1
+//   127.0.0.190-199    vantrel-devsim as a process (more)
 //   127.0.0.200-219    benchmarks (their default --address; a smoke run in ctest)
 //   127.0.1.x          window: settings panel      } TestAddressSlot below
 //   127.0.2.x          window: clock panel         }

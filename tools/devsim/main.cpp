@@ -11,9 +11,7 @@
 #include "server.h"
 #include "stop_signal.h"
 
-namespace {
-
-int Run(int argc, char** argv) {
+int ProgramMain(int argc, char** argv) {
   using namespace vantrel::devsim;
 
   // The same bytes on every OS, so that scripts and tests read the same lines.
@@ -26,7 +24,7 @@ int Run(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(UsageText(), stdout);
+    std::fputs(UsageText().c_str(), stdout);
     return 0;
   }
 
@@ -48,22 +46,7 @@ int Run(int argc, char** argv) {
     return 1;
   }
   console.Out("vantrel-devsim: listening on " + options.address + ":" +
-              std::to_string(kCommandPort) + " (udp " + std::to_string(kClockSetPort) + ")");
+              std::to_string(options.port) + " (udp " + std::to_string(options.udpPort) + ")");
   server.Run();
   return 0;
 }
-
-}  // namespace
-
-#ifdef _WIN32
-// Windows hands the arguments over in UTF-16 (the program is linked with
-// -municode): they go on in UTF-8, whatever the system's code page.
-int wmain(int argc, wchar_t** argv) {
-  vantrel::platform::Utf8Arguments arguments(argc, argv);
-  return Run(arguments.count(), arguments.values());
-}
-#else
-int main(int argc, char** argv) {
-  return Run(argc, argv);
-}
-#endif

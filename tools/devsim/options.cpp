@@ -1,10 +1,12 @@
 #include "options.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <string_view>
+#include <memory>
 #include <vector>
 
 #include "platform/socket.h"
@@ -98,160 +100,271 @@ bool ParseSetting(const std::string& text, KeyValue* out) {
   return true;
 }
 
-std::string BadValue(const std::string& option, const std::string& value, const char* expected) {
-  return "invalid value '" + value + "' for " + option + " (expected " + expected + ")";
+// The help: the usage line first, then what the program does, the option
+// groups and the exit statuses.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  HelpFormatter() {
+    column_width(21);
+    label("OPTIONS", "options");
+  }
+  std::string make_help(const CLI::App* app, std::string name,
+                        CLI::AppFormatMode mode) const override {
+    return make_usage(app, name) + "\n" + make_description(app) + make_groups(app, mode) + "\n" +
+           make_footer(app);
+  }
+};
+
+// An option with a value: `parse` checks the text and converts it into a T.
+// A bad value is refused while parsing (naming what was expected); the last
+// value given is stored into *target.
+template <typename T, typename Parse>
+CLI::Option* AddValued(CLI::App* app, const char* name, const char* valueName, const char* help,
+                       const char* expected, T* target, Parse parse) {
+  return app
+      ->add_option_function<std::string>(
+          name, [target, parse](const std::string& value) { parse(value, target); }, help)
+      ->type_name(valueName)
+      ->check(CLI::Validator(
+          [parse, expected](std::string& value) {
+            T checked{};
+            return parse(value, &checked)
+                       ? std::string()
+                       : "invalid value '" + value + "' (expected " + expected + ")";
+          },
+          ""));
+}
+
+// A whole number within [low, high] into an int.
+auto IntIn(long long low, long long high) {
+  return [low, high](const std::string& text, int* out) {
+    long long number = 0;
+    if (!ParseNumber(text, low, high, &number)) {
+      return false;
+    }
+    *out = static_cast<int>(number);
+    return true;
+  };
+}
+
+// Values checked together once every option is read.
+struct LaterValues {
+  std::optional<int> chunkDelay;
+  std::optional<int> trickle;
+};
+
+void DefineOptions(CLI::App* app, DevsimOptions* out, LaterValues* later) {
+  app->description(
+      "A simulated device: answers the command protocol on TCP 9998 and takes the\n"
+      "clock-set datagram on UDP 30718 at one IPv4 address (other ports for tests\n"
+      "and tunnels: --port, --udp-port). Runs until SIGINT or SIGTERM. Prints\n"
+      "\"vantrel-devsim: listening on A:PORT (udp UDP-PORT)\" when ready.");
+  app->footer(
+      "Exit status: 0 after a stop by signal, 1 when the address or a port cannot be\n"
+      "bound or the record file cannot be opened, 2 for a bad option or value.");
+  app->formatter(std::make_shared<HelpFormatter>());
+  // Unknown words are left over and named by the caller; a value given
+  // twice: the last one counts.
+  app->allow_extras();
+  app->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+  app->option_defaults()->group("Device");
+  AddValued(app, "--address", "A", "IPv4 address to bind (default 127.0.0.1)",
+            "a dotted IPv4 address such as 127.0.0.1", &out->address,
+            [](const std::string& text, std::string* address) {
+              std::uint32_t parsed = 0;
+              if (!platform::ParseDottedIPv4(text.c_str(), &parsed)) {
+                return false;
+              }
+              *address = text;
+              return true;
+            });
+  AddValued(app, "--port", "N", "TCP port of the command protocol (default 9998)",
+            "a port number, 1 to 65535", &out->port, IntIn(1, 65535));
+  AddValued(app, "--udp-port", "N", "UDP port of the clock-set datagram (default 30718)",
+            "a port number, 1 to 65535", &out->udpPort, IntIn(1, 65535));
+  AddValued(app, "--model", "N",
+            "MODEL value to report (default 24); a value without a row\n"
+            "in the model table (48 and more, negative) reports no\n"
+            "buzzer-linkage rows",
+            "an integer", &out->model, IntIn(INT_MIN, INT_MAX));
+  AddValued(app, "--groups", "LIST",
+            "setting groups to report: a comma list of buzzer, ping,\n"
+            "ntp (default buzzer,ping,ntp), or none",
+            "a comma list of buzzer, ping, ntp, or none", out, ParseGroups);
+  AddValued(app, "--newold", "V",
+            "NEWOLD value to report (default 1; 0 is BASIC mode), or\n"
+            "none to leave the key out",
+            "an integer or none", &out->newOld,
+            [](const std::string& text, std::optional<int>* newOld) {
+              long long number = 0;
+              if (text == "none") {
+                newOld->reset();
+              } else if (ParseNumber(text, INT_MIN, INT_MAX, &number)) {
+                *newOld = static_cast<int>(number);
+              } else {
+                return false;
+              }
+              return true;
+            });
+  AddValued(app, "--clock", "SECS",
+            "start the clock at SECS seconds since 2000-01-01 00:00:00\n"
+            "(default: the current UTC time); it runs in real time",
+            "seconds since 2000-01-01, 0 to 4294967295", &out->clock,
+            [](const std::string& text, std::optional<std::uint32_t>* clock) {
+              long long number = 0;
+              if (!ParseNumber(text, 0, UINT32_MAX, &number)) {
+                return false;
+              }
+              *clock = static_cast<std::uint32_t>(number);
+              return true;
+            });
+  AddValued(app, "--log-records", "N",
+            "records in the event log (default 40), computed from\n"
+            "their index, so a million of them cost no memory",
+            "a record count, 0 to 2147483647", &out->logRecords, IntIn(0, INT_MAX));
+  app->add_option_function<std::vector<std::string>>(
+         "--setting",
+         [out](const std::vector<std::string>& texts) {
+           for (const std::string& text : texts) {
+             KeyValue setting;
+             ParseSetting(text, &setting);
+             out->settings.push_back(setting);
+           }
+         },
+         "start with this value for KEY instead of the default\n"
+         "(repeatable; a key the device does not report is added\n"
+         "after its settings); \\xHH in VALUE is the byte HH and \\\\\n"
+         "a backslash, e.g. PING3=\\x93\\x64\\x8C\\xB9ON\\x81\\x40 is\n"
+         "\"電源ON　\" in Shift-JIS, the code page of real units")
+      ->type_name("KEY=VALUE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            KeyValue setting;
+            return ParseSetting(value, &setting)
+                       ? std::string()
+                       : "invalid value '" + value +
+                             "' (expected KEY=VALUE, with \\xHH for a byte and \\\\ for \\)";
+          },
+          ""));
+
+  app->option_defaults()->group("Faults");
+  AddValued(app, "--fault", "KIND",
+            "none (default), silent (never answer, keep the connection\n"
+            "open), close-early (reply without its terminator, then\n"
+            "close), close-empty (close without a reply), endless (a\n"
+            "reply that never ends), split-terminator (the reply in two\n"
+            "pieces split inside its terminator)",
+            "none, silent, close-early, close-empty, endless or split-terminator", &out->fault,
+            ParseFault);
+  AddValued(app, "--fault-on", "KIND",
+            "limit the fault, and the pieces of --chunk and --trickle,\n"
+            "to GETPARAM, TIME, LOGGET, LOGDEL, BZTEST or WRITE (the\n"
+            "settings write); default all",
+            "GETPARAM, TIME, LOGGET, LOGDEL, BZTEST, WRITE or all", &out->faultOn,
+            [](const std::string& text, std::optional<RequestKind>* faultOn) {
+              if (text == "all") {
+                faultOn->reset();
+                return true;
+              }
+              *faultOn = RequestKindFromName(text);
+              return faultOn->has_value();
+            });
+  app->add_flag("--ignore-writes", out->ignoreWrites,
+                "answer a settings write with OK but store nothing (a\n"
+                "unit whose read-back differs from what was written)")
+      ->disable_flag_override();
+  AddValued(app, "--chunk", "N", "write every reply in pieces of N bytes, with TCP_NODELAY",
+            "a piece size in bytes, 1 to 1048576", &out->chunkBytes, IntIn(1, 1 << 20));
+  const auto milliseconds = [](const std::string& text, std::optional<int>* out) {
+    int value = 0;
+    if (!IntIn(0, 600000)(text, &value)) {
+      return false;
+    }
+    *out = value;
+    return true;
+  };
+  AddValued(app, "--chunk-delay", "MS", "pause between pieces (default 2)",
+            "milliseconds, 0 to 600000", &later->chunkDelay, milliseconds);
+  AddValued(app, "--trickle", "MS",
+            "a slow trickle: a pause of MS between pieces (pieces of\n"
+            "one byte unless --chunk is given)",
+            "milliseconds, 0 to 600000", &later->trickle, milliseconds);
+
+  app->option_defaults()->group("Record");
+  AddValued(app, "--record", "FILE",
+            "append every request received to FILE, flushed before\n"
+            "the answer: a line \"TCP <n>\" or \"UDP <n>\" (the request\n"
+            "of a connection, a clock-set datagram), then its n raw\n"
+            "bytes",
+            "a file name", &out->recordPath, [](const std::string& text, std::string* path) {
+              *path = text;
+              return !text.empty();
+            });
+
+  app->option_defaults()->group("Load");
+  AddValued(app, "--max-connections", "N",
+            "connections served at once (default 512); further\n"
+            "ones wait in the listen queue until one ends",
+            "a connection count, 1 to 65536", &out->maxConnections, IntIn(1, 65536));
+  AddValued(app, "--idle-timeout", "MS",
+            "close a connection whose peer sends nothing for MS while\n"
+            "its request is incomplete or the device stays silent\n"
+            "(default 30000; 0: never)",
+            "milliseconds, 0 (none) to 3600000", &out->idleTimeoutMs, IntIn(0, 3600000));
+  AddValued(app, "--send-timeout", "MS",
+            "close a connection whose peer takes no reply bytes for\n"
+            "MS (default 30000; 0: never)",
+            "milliseconds, 0 (none) to 3600000", &out->sendTimeoutMs, IntIn(0, 3600000));
+
+  // Last, so that its group comes last in the help.
+  app->option_defaults()->group("Other");
+  app->set_help_flag("-h,--help", "show this text");
 }
 
 }  // namespace
 
 bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, std::string* error) {
   DevsimOptions options;
-  std::optional<int> chunkDelay;
-  std::optional<int> trickle;
-  for (int i = 1; i < argc; ++i) {
-    std::string option = argv[i];
-    if (option == "--help" || option == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (option == "--ignore-writes") {
-      options.ignoreWrites = true;
-      continue;
-    }
-    // "--option=value" and "--option value" both work.
-    std::optional<std::string> inlineValue;
-    if (const std::size_t equals = option.find('=');
-        option.rfind("--", 0) == 0 && equals != std::string::npos) {
-      inlineValue = option.substr(equals + 1);
-      option.resize(equals);
-    }
-    static const std::vector<std::string_view> kValued = {
-        "--address",         "--model",        "--groups",       "--newold",
-        "--clock",           "--log-records",  "--fault",        "--fault-on",
-        "--chunk",           "--chunk-delay",  "--trickle",      "--record",
-        "--max-connections", "--idle-timeout", "--send-timeout", "--setting"};
-    bool known = false;
-    for (std::string_view name : kValued) {
-      known = known || option == name;
-    }
-    if (!known) {
-      *error = "unknown option '" + std::string(argv[i]) + "'";
-      return false;
-    }
-    std::string value;
-    if (inlineValue.has_value()) {
-      value = *inlineValue;
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      *error = "option " + option + " needs a value";
-      return false;
-    }
-
-    long long number = 0;
-    if (option == "--address") {
-      std::uint32_t parsed = 0;
-      if (!platform::ParseDottedIPv4(value.c_str(), &parsed)) {
-        *error = BadValue(option, value, "a dotted IPv4 address such as 127.0.0.1");
-        return false;
-      }
-      options.address = value;
-    } else if (option == "--model") {
-      if (!ParseNumber(value, INT_MIN, INT_MAX, &number)) {
-        *error = BadValue(option, value, "an integer");
-        return false;
-      }
-      options.model = static_cast<int>(number);
-    } else if (option == "--groups") {
-      if (!ParseGroups(value, &options)) {
-        *error = BadValue(option, value, "a comma list of buzzer, ping, ntp, or none");
-        return false;
-      }
-    } else if (option == "--newold") {
-      if (value == "none") {
-        options.newOld.reset();
-      } else if (ParseNumber(value, INT_MIN, INT_MAX, &number)) {
-        options.newOld = static_cast<int>(number);
-      } else {
-        *error = BadValue(option, value, "an integer or none");
-        return false;
-      }
-    } else if (option == "--clock") {
-      if (!ParseNumber(value, 0, UINT32_MAX, &number)) {
-        *error = BadValue(option, value, "seconds since 2000-01-01, 0 to 4294967295");
-        return false;
-      }
-      options.clock = static_cast<std::uint32_t>(number);
-    } else if (option == "--log-records") {
-      if (!ParseNumber(value, 0, INT_MAX, &number)) {
-        *error = BadValue(option, value, "a record count, 0 to 2147483647");
-        return false;
-      }
-      options.logRecords = static_cast<int>(number);
-    } else if (option == "--fault") {
-      if (!ParseFault(value, &options.fault)) {
-        *error = BadValue(option, value,
-                          "none, silent, close-early, close-empty, endless or split-terminator");
-        return false;
-      }
-    } else if (option == "--fault-on") {
-      if (value == "all") {
-        options.faultOn.reset();
-      } else if (const auto kind = RequestKindFromName(value); kind.has_value()) {
-        options.faultOn = kind;
-      } else {
-        *error = BadValue(option, value, "GETPARAM, TIME, LOGGET, LOGDEL, BZTEST, WRITE or all");
-        return false;
-      }
-    } else if (option == "--setting") {
-      KeyValue setting;
-      if (!ParseSetting(value, &setting)) {
-        *error = BadValue(option, value, "KEY=VALUE, with \\xHH for a byte and \\\\ for \\");
-        return false;
-      }
-      options.settings.push_back(setting);
-    } else if (option == "--record") {
-      if (value.empty()) {
-        *error = BadValue(option, value, "a file name");
-        return false;
-      }
-      options.recordPath = value;
-    } else if (option == "--chunk") {
-      if (!ParseNumber(value, 1, 1 << 20, &number)) {
-        *error = BadValue(option, value, "a piece size in bytes, 1 to 1048576");
-        return false;
-      }
-      options.chunkBytes = static_cast<int>(number);
-    } else if (option == "--chunk-delay" || option == "--trickle") {
-      if (!ParseNumber(value, 0, 600000, &number)) {
-        *error = BadValue(option, value, "milliseconds, 0 to 600000");
-        return false;
-      }
-      (option == "--trickle" ? trickle : chunkDelay) = static_cast<int>(number);
-    } else if (option == "--max-connections") {
-      if (!ParseNumber(value, 1, 65536, &number)) {
-        *error = BadValue(option, value, "a connection count, 1 to 65536");
-        return false;
-      }
-      options.maxConnections = static_cast<int>(number);
-    } else if (option == "--idle-timeout" || option == "--send-timeout") {
-      if (!ParseNumber(value, 0, 3600000, &number)) {
-        *error = BadValue(option, value, "milliseconds, 0 (none) to 3600000");
-        return false;
-      }
-      (option == "--idle-timeout" ? options.idleTimeoutMs : options.sendTimeoutMs) =
-          static_cast<int>(number);
-    }
+  LaterValues later;
+  CLI::App app{"", "vantrel-devsim"};
+  DefineOptions(&app, &options, &later);
+  bool help = false;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    // Answered once the rest is known good: an unknown option still fails.
+    help = true;
+  } catch (const CLI::ArgumentMismatch& e) {
+    // A value missing (at the end, or before the next option): CLI11 names
+    // the option before a colon. Otherwise a value given to a flag.
+    const std::string text = e.what();
+    const std::size_t colon = text.find(':');
+    *error =
+        colon == std::string::npos ? text : "option " + text.substr(0, colon) + " needs a value";
+    return false;
+  } catch (const CLI::ParseError& e) {
+    *error = e.what();
+    return false;
   }
-  if (chunkDelay.has_value() && trickle.has_value()) {
+  if (const std::vector<std::string> rest = app.remaining(); !rest.empty()) {
+    *error = "unknown option '" + rest.front() + "'";
+    return false;
+  }
+  if (later.chunkDelay.has_value() && later.trickle.has_value()) {
     *error = "give --chunk-delay or --trickle, not both";
     return false;
   }
-  if (chunkDelay.has_value()) {
-    options.pieceDelayMs = *chunkDelay;
+  if (help) {
+    out->help = true;
+    return true;
   }
-  if (trickle.has_value()) {
-    options.pieceDelayMs = *trickle;
+  if (later.chunkDelay.has_value()) {
+    options.pieceDelayMs = *later.chunkDelay;
+  }
+  if (later.trickle.has_value()) {
+    options.pieceDelayMs = *later.trickle;
     // A trickle without a piece size goes out a byte at a time.
     if (options.chunkBytes == 0) {
       options.chunkBytes = 1;
@@ -261,68 +374,12 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
   return true;
 }
 
-const char* UsageText() {
-  return R"usage(Usage: vantrel-devsim [options]
-
-A simulated device: answers the command protocol on TCP 9998 and takes the
-clock-set datagram on UDP 30718 at one IPv4 address. Runs until SIGINT or
-SIGTERM. Prints "vantrel-devsim: listening on A:9998 (udp 30718)" when ready.
-
-Device:
-  --address A        IPv4 address to bind (default 127.0.0.1)
-  --model N          MODEL value to report (default 24); a value without a row
-                     in the model table (48 and more, negative) reports no
-                     buzzer-linkage rows
-  --groups LIST      setting groups to report: a comma list of buzzer, ping,
-                     ntp (default buzzer,ping,ntp), or none
-  --newold V         NEWOLD value to report (default 1; 0 is BASIC mode), or
-                     none to leave the key out
-  --clock SECS       start the clock at SECS seconds since 2000-01-01 00:00:00
-                     (default: the current UTC time); it runs in real time
-  --log-records N    records in the event log (default 40), computed from
-                     their index, so a million of them cost no memory
-  --setting KEY=VALUE  start with this value for KEY instead of the default
-                     (repeatable; a key the device does not report is added
-                     after its settings); \xHH in VALUE is the byte HH and \\
-                     a backslash, e.g. PING3=\x93\x64\x8C\xB9ON\x81\x40 is
-                     "電源ON　" in Shift-JIS, the code page of real units
-
-Faults:
-  --fault KIND       none (default), silent (never answer, keep the connection
-                     open), close-early (reply without its terminator, then
-                     close), close-empty (close without a reply), endless (a
-                     reply that never ends), split-terminator (the reply in two
-                     pieces split inside its terminator)
-  --fault-on KIND    limit the fault, and the pieces of --chunk and --trickle,
-                     to GETPARAM, TIME, LOGGET, LOGDEL, BZTEST or WRITE (the
-                     settings write); default all
-  --ignore-writes    answer a settings write with OK but store nothing (a
-                     unit whose read-back differs from what was written)
-  --chunk N          write every reply in pieces of N bytes, with TCP_NODELAY
-  --chunk-delay MS   pause between pieces (default 2)
-  --trickle MS       a slow trickle: a pause of MS between pieces (pieces of
-                     one byte unless --chunk is given)
-
-Record:
-  --record FILE      append every request received to FILE, flushed before
-                     the answer: a line "TCP <n>" or "UDP <n>" (the request
-                     of a connection, a clock-set datagram), then its n raw
-                     bytes
-
-Load:
-  --max-connections N  connections served at once (default 512); further
-                     ones wait in the listen queue until one ends
-  --idle-timeout MS  close a connection whose peer sends nothing for MS while
-                     its request is incomplete or the device stays silent
-                     (default 30000; 0: never)
-  --send-timeout MS  close a connection whose peer takes no reply bytes for
-                     MS (default 30000; 0: never)
-
-  -h, --help         show this text
-
-Exit status: 0 after a stop by signal, 1 when the address or a port cannot be
-bound or the record file cannot be opened, 2 for a bad option or value.
-)usage";
+std::string UsageText() {
+  DevsimOptions options;
+  LaterValues later;
+  CLI::App app{"", "vantrel-devsim"};
+  DefineOptions(&app, &options, &later);
+  return app.help();
 }
 
 }  // namespace vantrel::devsim

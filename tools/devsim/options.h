@@ -20,8 +20,14 @@ enum class FaultMode {
   kSplitTerminator,  // sends the reply in two pieces split inside its terminator
 };
 
+// The unit's fixed ports, the simulator's defaults.
+inline constexpr int kCommandPort = 9998;
+inline constexpr int kClockSetPort = 30718;
+
 struct DevsimOptions {
   std::string address = "127.0.0.1";
+  int port = kCommandPort;      // TCP: the command protocol
+  int udpPort = kClockSetPort;  // UDP: the clock-set datagram
   int model = 24;
   bool buzzerGroup = true;
   bool pingGroup = true;
@@ -53,6 +59,7 @@ struct DevsimOptions {
 // missing value or a value out of range.
 bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, std::string* error);
 
-const char* UsageText();
+// The --help text.
+std::string UsageText();
 
 }  // namespace vantrel::devsim

@@ -76,11 +76,11 @@ bool Server::Open(std::string* error) {
     *error = std::string("cannot create the wake-up socket: ") + platform::SocketErrorText(reason);
     return false;
   }
-  tcpFd_ = BindSocket(true, options_.address, kCommandPort, error);
+  tcpFd_ = BindSocket(true, options_.address, options_.port, error);
   if (tcpFd_ == kInvalidSocket) {
     return false;
   }
-  udpFd_ = BindSocket(false, options_.address, kClockSetPort, error);
+  udpFd_ = BindSocket(false, options_.address, options_.udpPort, error);
   return udpFd_ != kInvalidSocket;
 }
 

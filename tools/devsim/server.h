@@ -20,9 +20,6 @@
 
 namespace vantrel::devsim {
 
-inline constexpr int kCommandPort = 9998;
-inline constexpr int kClockSetPort = 30718;
-
 class Server {
  public:
   Server(const DevsimOptions& options, DeviceState& state, Console& console, RequestRecord& record,
@@ -31,7 +28,7 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // Binds TCP 9998 and UDP 30718 at the address. False with a message that
+  // Binds the TCP and UDP ports at the address. False with a message that
   // names the socket and the OS reason.
   bool Open(std::string* error);
 
