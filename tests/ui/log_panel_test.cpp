@@ -80,7 +80,7 @@ class LogWindow {
   std::vector<std::string> Boxes() { return fixture_.messages().Texts(); }
   std::string Text(int id) { return fixture_.Text(id); }
 
-  void Click(int id) { QTest::mouseClick(fixture_.Get<QPushButton>(id), Qt::LeftButton); }
+  void Click(int id) { QTest::mouseClick(WidgetOf<QPushButton>(fixture_, id), Qt::LeftButton); }
   // Clicks the button and waits until `boxes` message boxes have been shown
   // in all; false when they did not come.
   bool ClickAndWaitForBoxes(int id, std::size_t boxes) {
@@ -466,7 +466,7 @@ TEST(LogPanel, FileTakesTheOffsetAtSavingNotAtFetching) {
   // the edit.
   QtDialogOf(log.window()).activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&QtDialogOf(log.window())));
-  auto* offset = log.fixture().Get<QLineEdit>(id::kOffset);
+  auto* offset = WidgetOf<QLineEdit>(log.fixture(), id::kOffset);
   offset->setFocus(Qt::TabFocusReason);
   offset->setText("-3");
   QtDialogOf(log.window()).Control(id::kConnect)->setFocus(Qt::TabFocusReason);
@@ -548,7 +548,7 @@ TEST(LogPanel, BusyBarShowsTheRecordsReceivedDuringAFetchThenItsMarqueeAgain) {
   QTemporaryDir folder;
   ASSERT_TRUE(folder.isValid());
   log.saves().answer = PathIn(folder, "log.txt");
-  auto* bar = log.fixture().Get<QProgressBar>(id::kBusyBar);
+  auto* bar = WidgetOf<QProgressBar>(log.fixture(), id::kBusyBar);
 
   log.Click(id::kLogFetch);
   // Watches the bar until the save: the values it shows, and a picture of

@@ -270,8 +270,8 @@ TEST(MainWindowLayout, OneRadioGroupPerBuzzerRow) {
   WindowUnderTest fixture;
   std::set<QButtonGroup*> groups;
   for (const id::LinkRowIds& row : id::kLinkRows) {
-    auto* continuous = fixture.Get<QRadioButton>(row.continuous);
-    auto* timed = fixture.Get<QRadioButton>(row.timed);
+    auto* continuous = WidgetOf<QRadioButton>(fixture, row.continuous);
+    auto* timed = WidgetOf<QRadioButton>(fixture, row.timed);
     ASSERT_NE(continuous->group(), nullptr);
     EXPECT_EQ(continuous->group(), timed->group());
     EXPECT_TRUE(continuous->group()->exclusive());
@@ -336,7 +336,7 @@ TEST(MainWindowStart, InitialStateOfStatusListsAndFocus) {
   ASSERT_TRUE(fixture.Init());
   CVantrelDlg& window = fixture.window();
 
-  auto* bar = fixture.Get<QProgressBar>(id::kBusyBar);
+  auto* bar = WidgetOf<QProgressBar>(fixture, id::kBusyBar);
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(bar->maximum(), 0);  // the marquee
   EXPECT_EQ(fixture.Text(id::kStatusLine), "Version 1.00");
@@ -425,10 +425,10 @@ TEST(MainWindowKeys, EnterDoesNothingAnywhere) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
   fixture.TypeAddress("127.0.0.132");
-  auto* edit = fixture.Get<QLineEdit>(id::kAddress);
+  auto* edit = WidgetOf<QLineEdit>(fixture, id::kAddress);
   QTest::keyClick(edit, Qt::Key_Return);
   QTest::keyClick(edit, Qt::Key_Enter);
-  auto* connect = fixture.Get<QPushButton>(id::kConnect);
+  auto* connect = WidgetOf<QPushButton>(fixture, id::kConnect);
   connect->setFocus();
   QTest::keyClick(connect, Qt::Key_Return);
   QTest::qWait(50);
@@ -444,7 +444,7 @@ TEST(MainWindowKeys, EnterDoesNothingAnywhere) {
 TEST(MainWindowKeys, EscClosesTheWindow) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  QTest::keyClick(fixture.Get<QLineEdit>(id::kAddress), Qt::Key_Escape);
+  QTest::keyClick(WidgetOf<QLineEdit>(fixture, id::kAddress), Qt::Key_Escape);
   EXPECT_FALSE(QtDialogOf(fixture.window()).isVisible());
   EXPECT_EQ(QtDialogOf(fixture.window()).result(), QDialog::Rejected);
 }
@@ -460,7 +460,7 @@ TEST(MainWindowKeys, CloseBoxClosesTheWindow) {
 TEST(MainWindowKeys, DigitsOnlyEditsRefuseOtherTypedCharacters) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  auto* count = fixture.Get<QLineEdit>(id::kPingErrorCount);
+  auto* count = WidgetOf<QLineEdit>(fixture, id::kPingErrorCount);
   count->clear();
   QTest::keyClicks(count, "x-1a2 +");
   EXPECT_EQ(count->text(), QStringLiteral("12"));
@@ -491,7 +491,7 @@ TEST(MainWindowKeys, OffsetEditTakesALeadingSignThenDigits) {
   };
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  auto* offset = fixture.Get<QLineEdit>(id::kOffset);
+  auto* offset = WidgetOf<QLineEdit>(fixture, id::kOffset);
   for (const SignedTyping& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " + " + c.typed);
     offset->setText(QString::fromUtf8(c.before));

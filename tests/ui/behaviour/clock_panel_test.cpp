@@ -3,26 +3,23 @@
 // clock's setting against a scripted peer and the simulated device.
 #include <gtest/gtest.h>
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "behaviour/window_test.h"
 #include "devsim_runner.h"
 #include "scoped_time_zone.h"
 #include "scripted_peer.h"
 #include "test_addresses.h"
 #include "ui/window/clock_panel.h"
 #include "ui/window/control_ids.h"
-#include "window_fixture.h"
 
 namespace vantrel::ui {
 namespace {
 
+using testing::Key;
 using testing::WindowSetup;
-using testing::WindowUnderTest;
 using vantrel::testing::ScopedTimeZone;
 
 // 2026/12/16 00:00:00 UTC.
@@ -51,88 +48,82 @@ vantrel::testing::PeerScript DeviceAtTime100() {
       {"TIME\r\n100\r\nMODEL\r\n24\r\nNTP1\r\nntp.example\r\nEND\r\n\r\n"});
 }
 
-// Gives the edit the text and takes the keyboard focus away from it to the
-// connect button, as the operator's Tab would. The edit shows only while
-// connected to a device with a clock.
-void Activate(WindowUnderTest& fixture) {
-  QtDialogOf(fixture.window()).activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&QtDialogOf(fixture.window())));
-}
+// The window on the test's own clocks.
+class ClockPanel : public testing::WindowTest {
+ protected:
+  bool Open() { return OpenWindow(clocks.Setup()); }
 
-void LeaveOffsetWith(WindowUnderTest& fixture, const std::string& text) {
-  auto* edit = fixture.Get<QLineEdit>(id::kOffset);
-  Activate(fixture);
-  edit->setFocus(Qt::TabFocusReason);
-  ASSERT_TRUE(edit->hasFocus());
-  edit->setText(QString::fromStdString(text));
-  QtDialogOf(fixture.window()).Control(id::kConnect)->setFocus(Qt::TabFocusReason);
-}
+  // Puts the text into the offset edit (pasted, as typing refuses some of
+  // it) and leaves the edit with Tab. The edit shows only while connected
+  // to a device with a clock.
+  void LeaveOffsetWith(const std::string& text) {
+    ASSERT_TRUE(ui().ActivateWindow());
+    if (text.empty()) {
+      ASSERT_TRUE(ui().TypeText(id::kOffset, text));
+    } else {
+      ASSERT_TRUE(ui().Paste(id::kOffset, text));
+    }
+    ASSERT_EQ(ui().FocusedControl(), id::kOffset);
+    ASSERT_EQ(Text(id::kOffset), text);
+    ui().PressKey(Key::kTab);
+    ASSERT_NE(ui().FocusedControl(), id::kOffset);
+  }
 
-void Tick(WindowUnderTest& fixture) {
-  QtDialogOf(fixture.window()).FireTimer(kClockTimer);
-}
+  void Tick() { ui().FireTimer(kClockTimer); }
+  bool HasTimer(int timerId) { return ui().TimerPeriod(timerId) >= 0; }
 
-TEST(ClockPanel, TheTimerStartedWithTheWindowDrawsThePcClock) {
-  ScopedTimeZone zone("Asia/Tokyo");
   Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  EXPECT_EQ(fixture.Text(id::kPcClock), "");  // from the first tick on
-  EXPECT_TRUE(
-      testing::WaitFor([&] { return fixture.Text(id::kPcClock) == "2026/12/16 09:00:00"; }, 3000));
+};
+
+TEST_F(ClockPanel, TheTimerStartedWithTheWindowDrawsThePcClock) {
+  ScopedTimeZone zone("Asia/Tokyo");
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Text(id::kPcClock), "");  // from the first tick on
+  EXPECT_TRUE(WaitFor([&] { return Text(id::kPcClock) == "2026/12/16 09:00:00"; }, 3000));
 }
 
 // The window shows without waiting for the PC clock's second to change; a
 // one-shot timer runs until the change, then the clock timer starts and the
 // displays show the new second.
-TEST(ClockPanel, TheClockTimerStartsAtTheNextChangeOfSecond) {
+TEST_F(ClockPanel, TheClockTimerStartsAtTheNextChangeOfSecond) {
   ScopedTimeZone zone("Asia/Tokyo");
-  Clocks clocks;
   clocks.nowMs = kNow * 1000 + 700;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  CVantrelDlg& window = fixture.window();
-  EXPECT_TRUE(QtDialogOf(window).isVisible());
-  EXPECT_FALSE(window.HasTimer(kClockTimer));
-  EXPECT_EQ(window.TimerPeriod(kSecondAlignmentTimer), 300);
-  EXPECT_EQ(fixture.Text(id::kPcClock), "");
+  ASSERT_TRUE(Open());
+  EXPECT_TRUE(ui().IsWindowShown());
+  EXPECT_FALSE(HasTimer(kClockTimer));
+  EXPECT_EQ(ui().TimerPeriod(kSecondAlignmentTimer), 300);
+  EXPECT_EQ(Text(id::kPcClock), "");
 
   clocks.nowMs = (kNow + 1) * 1000 + 2;  // the timer runs late by a little
-  QtDialogOf(window).FireTimer(kSecondAlignmentTimer);
-  EXPECT_FALSE(window.HasTimer(kSecondAlignmentTimer));
-  EXPECT_EQ(window.TimerPeriod(kClockTimer), 1000);
-  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:00:01");
+  ui().FireTimer(kSecondAlignmentTimer);
+  EXPECT_FALSE(HasTimer(kSecondAlignmentTimer));
+  EXPECT_EQ(ui().TimerPeriod(kClockTimer), 1000);
+  EXPECT_EQ(Text(id::kPcClock), "2026/12/16 09:00:01");
 }
 
 // The same on Qt's own timers: the one-shot ends and the clock timer runs.
-TEST(ClockPanel, TheOneShotTimerStartsTheClockTimer) {
-  Clocks clocks;
+TEST_F(ClockPanel, TheOneShotTimerStartsTheClockTimer) {
   clocks.nowMs = kNow * 1000 + 990;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  CVantrelDlg& window = fixture.window();
-  EXPECT_EQ(window.TimerPeriod(kSecondAlignmentTimer), 10);
-  EXPECT_TRUE(testing::WaitFor(
-      [&] { return window.HasTimer(kClockTimer) && !window.HasTimer(kSecondAlignmentTimer); },
-      5000));
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(ui().TimerPeriod(kSecondAlignmentTimer), 10);
+  EXPECT_TRUE(
+      WaitFor([&] { return HasTimer(kClockTimer) && !HasTimer(kSecondAlignmentTimer); }, 5000));
 }
 
-TEST(ClockPanel, WithoutAReadingOnlyThePcClockRuns) {
+TEST_F(ClockPanel, WithoutAReadingOnlyThePcClockRuns) {
   ScopedTimeZone zone("Asia/Tokyo");
-  Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  Tick(fixture);
-  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:00:00");
-  EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
+  ASSERT_TRUE(Open());
+  Tick();
+  EXPECT_EQ(Text(id::kPcClock), "2026/12/16 09:00:00");
+  EXPECT_EQ(Text(id::kDeviceClock), "");
   clocks.nowMs += 61000;
-  Tick(fixture);
-  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:01:01");
-  EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
+  Tick();
+  EXPECT_EQ(Text(id::kPcClock), "2026/12/16 09:01:01");
+  EXPECT_EQ(Text(id::kDeviceClock), "");
   // Another timer's tick draws nothing.
   clocks.nowMs += 1000;
-  QtDialogOf(fixture.window()).FireTimer(kClockTimer + 1);
-  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 09:01:01");
+  ui().FireTimer(kClockTimer + 1);
+  EXPECT_EQ(Text(id::kPcClock), "2026/12/16 09:01:01");
 }
 
 struct ElapsedCase {
@@ -143,7 +134,7 @@ struct ElapsedCase {
   const char* deviceText;
 };
 
-class ClockPanelElapsed : public ::testing::TestWithParam<ElapsedCase> {};
+class ClockPanelElapsed : public ClockPanel, public ::testing::WithParamInterface<ElapsedCase> {};
 
 // The device clock runs on from its reading, rounded to the nearest second,
 // halves up, in unsigned 32-bit arithmetic across the counter's wrap.
@@ -153,18 +144,16 @@ TEST_P(ClockPanelElapsed, DeviceClockRunsOnFromItsReading) {
   const std::string address =
       TestAddress(static_cast<TestAddressSlot>(kClockElapsedFirst + c.slot));
   vantrel::testing::ScriptedPeer peer(address, DeviceAtTime100());
-  Clocks clocks;
   clocks.tick = c.tickAtRead;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(address));
-  ASSERT_TRUE(fixture.window().IsConnected());
-  ASSERT_EQ(fixture.window().DeviceClockReading().timeBase, 100u);
-  ASSERT_EQ(fixture.window().DeviceClockReading().tickAtRead, c.tickAtRead);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(ConnectTo(address));
+  ASSERT_TRUE(probe().IsConnected());
+  ASSERT_EQ(probe().DeviceClock().timeBase, 100u);
+  ASSERT_EQ(probe().DeviceClock().tickAtRead, c.tickAtRead);
 
   clocks.tick = c.tickNow;
-  Tick(fixture);
-  EXPECT_EQ(fixture.Text(id::kDeviceClock), c.deviceText);
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), c.deviceText);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -186,20 +175,18 @@ struct OffsetCase {
   const char* shown;
 };
 
-class ClockPanelOffset : public ::testing::TestWithParam<OffsetCase> {};
+class ClockPanelOffset : public ClockPanel, public ::testing::WithParamInterface<OffsetCase> {};
 
 TEST_P(ClockPanelOffset, LeavingTheEditReadsAndRewritesIt) {
   const OffsetCase& c = GetParam();
   ScopedTimeZone zone("UTC");
   const std::string address = TestAddress(static_cast<TestAddressSlot>(kClockOffsetFirst + c.slot));
   vantrel::testing::ScriptedPeer peer(address, DeviceAtTime100());
-  Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(address));
-  LeaveOffsetWith(fixture, c.typed);
-  EXPECT_EQ(fixture.window().OffsetHours(), c.offsetHours);
-  EXPECT_EQ(fixture.Text(id::kOffset), c.shown);
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(ConnectTo(address));
+  LeaveOffsetWith(c.typed);
+  EXPECT_EQ(probe().OffsetHours(), c.offsetHours);
+  EXPECT_EQ(Text(id::kOffset), c.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ClockPanelOffset,
@@ -213,94 +200,82 @@ INSTANTIATE_TEST_SUITE_P(Texts, ClockPanelOffset,
                            return info.param.name;
                          });
 
-TEST(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
+TEST_F(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
   ScopedTimeZone zone("UTC");
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockTyped), DeviceAtTime100());
-  Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTyped)));
-  auto* edit = fixture.Get<QLineEdit>(id::kOffset);
-  Activate(fixture);
-  edit->setFocus(Qt::TabFocusReason);
-  edit->selectAll();
-  QTest::keyClicks(edit, "3");
-  EXPECT_EQ(fixture.window().OffsetHours(), 0);  // not read while typing
-  QTest::keyClick(edit, Qt::Key_Tab);
-  EXPECT_EQ(fixture.window().OffsetHours(), 3);
-  EXPECT_EQ(fixture.Text(id::kOffset), "+3");
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(ConnectTo(TestAddress(kClockTyped)));
+  ASSERT_TRUE(ui().ActivateWindow());
+  ui().FocusControl(id::kOffset);
+  ASSERT_EQ(ui().FocusedControl(), id::kOffset);
+  ui().TypeKeys("3");
+  EXPECT_EQ(probe().OffsetHours(), 0);  // not read while typing
+  ui().PressKey(Key::kTab);
+  EXPECT_EQ(probe().OffsetHours(), 3);
+  EXPECT_EQ(Text(id::kOffset), "+3");
 }
 
-TEST(ClockPanel, TypedMinusFiveIsTakenAndShownAsMinusFiveWhenTheEditIsLeft) {
+TEST_F(ClockPanel, TypedMinusFiveIsTakenAndShownAsMinusFiveWhenTheEditIsLeft) {
   ScopedTimeZone zone("UTC");
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockTypedSign), DeviceAtTime100());
-  Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockTypedSign)));
-  auto* edit = fixture.Get<QLineEdit>(id::kOffset);
-  Activate(fixture);
-  edit->setFocus(Qt::TabFocusReason);
-  edit->selectAll();
-  QTest::keyClicks(edit, "-5");
-  EXPECT_EQ(fixture.Text(id::kOffset), "-5");
-  EXPECT_EQ(fixture.window().OffsetHours(), 0);  // not read while typing
-  QTest::keyClick(edit, Qt::Key_Tab);
-  EXPECT_EQ(fixture.window().OffsetHours(), -5);
-  EXPECT_EQ(fixture.Text(id::kOffset), "-5");
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(ConnectTo(TestAddress(kClockTypedSign)));
+  ASSERT_TRUE(ui().ActivateWindow());
+  ui().FocusControl(id::kOffset);
+  ASSERT_EQ(ui().FocusedControl(), id::kOffset);
+  ui().TypeKeys("-5");
+  EXPECT_EQ(Text(id::kOffset), "-5");
+  EXPECT_EQ(probe().OffsetHours(), 0);  // not read while typing
+  ui().PressKey(Key::kTab);
+  EXPECT_EQ(probe().OffsetHours(), -5);
+  EXPECT_EQ(Text(id::kOffset), "-5");
 }
 
-TEST(ClockPanel, OffsetMovesTheDeviceClockAtTheNextTickButNotThePcClock) {
+TEST_F(ClockPanel, OffsetMovesTheDeviceClockAtTheNextTickButNotThePcClock) {
   ScopedTimeZone zone("UTC");
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockOffsetMoves), DeviceAtTime100());
-  Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockOffsetMoves)));
-  LeaveOffsetWith(fixture, "9");
-  Tick(fixture);
-  EXPECT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 09:01:40");
-  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 00:00:00");
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(ConnectTo(TestAddress(kClockOffsetMoves)));
+  LeaveOffsetWith("9");
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), "2000/01/01 09:01:40");
+  EXPECT_EQ(Text(id::kPcClock), "2026/12/16 00:00:00");
 
-  LeaveOffsetWith(fixture, "+0");
-  EXPECT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 09:01:40");  // until the next tick
-  Tick(fixture);
-  EXPECT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 00:01:40");
-  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 00:00:00");
+  LeaveOffsetWith("+0");
+  EXPECT_EQ(Text(id::kDeviceClock), "2000/01/01 09:01:40");  // until the next tick
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), "2000/01/01 00:01:40");
+  EXPECT_EQ(Text(id::kPcClock), "2026/12/16 00:00:00");
 }
 
-TEST(ClockPanel, DisconnectEmptiesTheDeviceClockFromTheNextTick) {
+TEST_F(ClockPanel, DisconnectEmptiesTheDeviceClockFromTheNextTick) {
   ScopedTimeZone zone("UTC");
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockDisconnect), DeviceAtTime100());
-  Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockDisconnect)));
-  Tick(fixture);
-  ASSERT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 00:01:40");
-  fixture.ClickConnect();  // 切断
-  ASSERT_FALSE(fixture.window().IsConnected());
-  Tick(fixture);
-  EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
-  EXPECT_EQ(fixture.Text(id::kPcClock), "2026/12/16 00:00:00");
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(ConnectTo(TestAddress(kClockDisconnect)));
+  Tick();
+  ASSERT_EQ(Text(id::kDeviceClock), "2000/01/01 00:01:40");
+  ASSERT_TRUE(Click(id::kConnect));  // 切断
+  ASSERT_FALSE(probe().IsConnected());
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), "");
+  EXPECT_EQ(Text(id::kPcClock), "2026/12/16 00:00:00");
 }
 
 // Sets the simulated device's clock from the injected PC time with an offset
 // other than the zone's, then shows the clock read back.
-TEST(ClockPanel, SyncSendsThePcTimeLessTheOffsetAndReadsTheClockBack) {
+TEST_F(ClockPanel, SyncSendsThePcTimeLessTheOffsetAndReadsTheClockBack) {
   ScopedTimeZone zone("Asia/Tokyo");
   const std::string address = TestAddress(kClockSync);
   vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, {"--clock", "0"})) << device.failure();
-  Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  ASSERT_EQ(fixture.Text(id::kOffset), "+9");
-  ASSERT_TRUE(fixture.ConnectTo(address));
-  ASSERT_TRUE(fixture.Visible(id::kSyncClock));
-  LeaveOffsetWith(fixture, "3");
+  ASSERT_TRUE(Open());
+  ASSERT_EQ(Text(id::kOffset), "+9");
+  ASSERT_TRUE(ConnectTo(address));
+  ASSERT_TRUE(Shown(id::kSyncClock));
+  LeaveOffsetWith("3");
 
-  QTest::mouseClick(fixture.Get<QPushButton>(id::kSyncClock), Qt::LeftButton);
+  ASSERT_TRUE(Click(id::kSyncClock));
 
   // 09:00 in Tokyo less three hours.
   std::vector<vantrel::testing::ReceivedRequest> received = device.Received();
@@ -315,40 +290,38 @@ TEST(ClockPanel, SyncSendsThePcTimeLessTheOffsetAndReadsTheClockBack) {
   EXPECT_EQ(datagrams, (std::vector<std::string>{"KVTM20261216060000"}));
   EXPECT_EQ(received.back().kind, Kind::kTcp);
   EXPECT_EQ(received.back().bytes, "TIME\r\nEND\r\n\r\n");
-  EXPECT_TRUE(fixture.messages().shown.empty());
+  EXPECT_TRUE(messages().shown.empty());
 
   // The device now runs from 06:00:00 (plus the moment the read took); shown
   // with the offset of three hours it is the PC's 09:00.
-  Tick(fixture);
-  std::string shown = fixture.Text(id::kDeviceClock);
+  Tick();
+  std::string shown = Text(id::kDeviceClock);
   EXPECT_TRUE(shown == "2026/12/16 09:00:00" || shown == "2026/12/16 09:00:01") << shown;
 }
 
-TEST(ClockPanel, UnresolvableAddressLeavesATraceLineAndTheOldReading) {
+TEST_F(ClockPanel, UnresolvableAddressLeavesATraceLineAndTheOldReading) {
   ScopedTimeZone zone("UTC");
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockSyncUnresolvable), DeviceAtTime100());
-  Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(TestAddress(kClockSyncUnresolvable)));
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(ConnectTo(TestAddress(kClockSyncUnresolvable)));
   const int connections = peer.Connections();
-  fixture.window().Link()->SetDeviceAddress("no-such-unit.invalid");
+  probe().Link()->SetDeviceAddress("no-such-unit.invalid");
 
-  QTest::mouseClick(fixture.Get<QPushButton>(id::kSyncClock), Qt::LeftButton);
+  ASSERT_TRUE(Click(id::kSyncClock));
 
-  std::string trace = fixture.window().Link()->Trace().Text();
+  std::string trace = probe().Link()->Trace().Text();
   const std::string line = "アドレス解決失敗\r\n";
   ASSERT_GE(trace.size(), line.size());
   EXPECT_EQ(trace.substr(trace.size() - line.size()), line);
-  EXPECT_TRUE(fixture.messages().shown.empty());
+  EXPECT_TRUE(messages().shown.empty());
   EXPECT_EQ(peer.Connections(), connections);  // no read followed
-  EXPECT_EQ(fixture.window().DeviceClockReading().timeBase, 100u);
+  EXPECT_EQ(probe().DeviceClock().timeBase, 100u);
   clocks.tick += 2000;
-  Tick(fixture);
-  EXPECT_EQ(fixture.Text(id::kDeviceClock), "2000/01/01 00:01:42");
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), "2000/01/01 00:01:42");
 }
 
-TEST(ClockPanel, ReadFailureAfterTheDatagramShowsTheFailureAndEmptiesTheDisplay) {
+TEST_F(ClockPanel, ReadFailureAfterTheDatagramShowsTheFailureAndEmptiesTheDisplay) {
   ScopedTimeZone zone("UTC");
   const std::string address = TestAddress(kClockSyncReadFails);
   vantrel::testing::DevsimRunner device;
@@ -356,22 +329,20 @@ TEST(ClockPanel, ReadFailureAfterTheDatagramShowsTheFailureAndEmptiesTheDisplay)
   ASSERT_TRUE(device.StartRecorded(
       address, {"--groups", "buzzer,ping,ntp", "--fault", "silent", "--fault-on", "TIME"}))
       << device.failure();
-  Clocks clocks;
-  WindowUnderTest fixture(clocks.Setup());
-  ASSERT_TRUE(fixture.Init());
-  ASSERT_TRUE(fixture.ConnectTo(address));
-  ASSERT_TRUE(fixture.window().IsConnected());
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(ConnectTo(address));
+  ASSERT_TRUE(probe().IsConnected());
   // The connect's own read of the clock fails the same way.
-  ASSERT_TRUE(testing::WaitFor([&] { return !fixture.messages().shown.empty(); }));
-  fixture.messages().shown.clear();
+  ASSERT_TRUE(WaitFor([&] { return !messages().shown.empty(); }));
+  messages().shown.clear();
 
-  QTest::mouseClick(fixture.Get<QPushButton>(id::kSyncClock), Qt::LeftButton);
-  ASSERT_TRUE(testing::WaitFor([&] { return !fixture.messages().shown.empty(); }));
+  ASSERT_TRUE(Click(id::kSyncClock));
+  ASSERT_TRUE(WaitFor([&] { return !messages().shown.empty(); }));
 
-  EXPECT_EQ(fixture.messages().Texts(), (std::vector<std::string>{"通信エラー : 10060"}));
-  EXPECT_EQ(fixture.window().DeviceClockReading().timeBase, 0u);
-  Tick(fixture);
-  EXPECT_EQ(fixture.Text(id::kDeviceClock), "");
+  EXPECT_EQ(messages().Texts(), (std::vector<std::string>{"通信エラー : 10060"}));
+  EXPECT_EQ(probe().DeviceClock().timeBase, 0u);
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), "");
   int datagrams = 0;
   for (const auto& entry : device.Received()) {
     datagrams += entry.kind == vantrel::testing::ReceivedRequest::Kind::kUdp ? 1 : 0;

@@ -4,51 +4,35 @@
 // list and the keyboard order of the rows.
 #include <gtest/gtest.h>
 
-#include <QWidget>
 #include <string>
 #include <vector>
 
-#include "devsim_runner.h"
-#include "settings_panel_steps.h"
+#include "behaviour/window_test.h"
 #include "test_addresses.h"
 #include "ui/window/control_ids.h"
-#include "window_fixture.h"
 
 namespace vantrel::ui {
 namespace {
 
-using testing::ActivateWindow;
-using testing::ClickControl;
-using testing::FocusedControl;
-using testing::PressKey;
-using testing::TypeInto;
-using testing::WindowUnderTest;
+using testing::Key;
 
 // A window connected to the simulated device (MODEL 24 with every group
 // unless the arguments say otherwise), active and ready for the keyboard.
-class ConnectedWindow {
- public:
-  ConnectedWindow(TestAddressSlot slot, std::vector<std::string> deviceArgs = {}) {
-    const std::string address = TestAddress(slot);
-    if (!device_.Start(address, deviceArgs)) {
-      ADD_FAILURE() << device_.failure();
-      return;
+class SettingsFields : public testing::WindowTest {
+ protected:
+  void TypeInto(int edit, const std::string& text) { ASSERT_TRUE(ui().TypeText(edit, text)); }
+
+  // The controls that Tab (or Shift+Tab) reaches one after the other from
+  // the edit `from` (clicked into first), until `to`.
+  std::vector<int> TabWalk(int from, int to, Key key) {
+    std::vector<int> reached;
+    EXPECT_TRUE(Click(from));
+    for (int step = 0; step < 40 && ui().FocusedControl() != to; ++step) {
+      ui().PressKey(key);
+      reached.push_back(ui().FocusedControl());
     }
-    if (!fixture_.Init() || !fixture_.ConnectTo(address) || !window().IsConnected()) {
-      ADD_FAILURE() << "not connected to " << address;
-      return;
-    }
-    ready_ = ActivateWindow(window());
+    return reached;
   }
-
-  bool ready() const { return ready_; }
-  WindowUnderTest& fixture() { return fixture_; }
-  CVantrelDlg& window() { return fixture_.window(); }
-
- private:
-  vantrel::testing::DevsimRunner device_;
-  WindowUnderTest fixture_;
-  bool ready_ = false;
 };
 
 // How the focus leaves an edit.
@@ -91,57 +75,49 @@ const CorrectionCase kCorrections[] = {
     {id::kPingInterval, "600", Leave::kDeactivate, "600.0"},
 };
 
-TEST(SettingsFields, DurationsAreCorrectedWhenTheirEditLosesTheFocus) {
+TEST_F(SettingsFields, DurationsAreCorrectedWhenTheirEditLosesTheFocus) {
   // MODEL 2 has seven rows (the eighth is never shown by any model).
-  ConnectedWindow connected(kSettingsSecondsFields, {"--model", "2"});
-  ASSERT_TRUE(connected.ready());
-  CVantrelDlg& window = connected.window();
+  ASSERT_TRUE(OpenConnected(kSettingsSecondsFields, {"--model", "2"}));
   // Every row linked for a set time, so that every seconds edit takes the focus.
   for (int row = 0; row < 7; ++row) {
     const id::LinkRowIds& ids = id::kLinkRows[row];
-    if (!window.IsChecked(ids.check)) {
-      ClickControl(window, ids.check);
+    if (!Checked(ids.check)) {
+      ASSERT_TRUE(Click(ids.check));
     }
-    ClickControl(window, ids.timed);
-    ASSERT_TRUE(QtDialogOf(window).Control(ids.seconds)->isEnabled()) << "row " << row;
+    ASSERT_TRUE(Click(ids.timed));
+    ASSERT_TRUE(Enabled(ids.seconds)) << "row " << row;
   }
 
   for (const CorrectionCase& c : kCorrections) {
     SCOPED_TRACE(::testing::Message() << "edit " << c.edit << " typed \"" << c.typed << "\"");
-    TypeInto(window, c.edit, c.typed);
-    ASSERT_EQ(FocusedControl(window), c.edit);
-    EXPECT_EQ(window.ControlText(c.edit), c.typed);  // nothing changes while typing
+    TypeInto(c.edit, c.typed);
+    ASSERT_EQ(ui().FocusedControl(), c.edit);
+    EXPECT_EQ(Text(c.edit), c.typed);  // nothing changes while typing
     switch (c.leave) {
       case Leave::kTab:
-        PressKey(Qt::Key_Tab);
+        ui().PressKey(Key::kTab);
         break;
       case Leave::kClick:
-        ClickControl(window, id::kNtpServer1);
+        ASSERT_TRUE(Click(id::kNtpServer1));
         break;
       case Leave::kDeactivate: {
-        QWidget other;
-        other.resize(50, 50);
-        other.show();
-        ASSERT_TRUE(ActivateWindow(other));
-        EXPECT_EQ(window.ControlText(c.edit), c.shown);
-        other.hide();
+        ASSERT_TRUE(ui().DeactivateWindow());
+        EXPECT_EQ(Text(c.edit), c.shown);
         // The edit has the focus again, and keeps its corrected text.
-        ASSERT_TRUE(ActivateWindow(window));
-        EXPECT_EQ(FocusedControl(window), c.edit);
-        EXPECT_EQ(window.ControlText(c.edit), c.shown);
+        ASSERT_TRUE(ui().ActivateWindow());
+        EXPECT_EQ(ui().FocusedControl(), c.edit);
+        EXPECT_EQ(Text(c.edit), c.shown);
         continue;
       }
     }
-    EXPECT_NE(FocusedControl(window), c.edit);
-    EXPECT_EQ(window.ControlText(c.edit), c.shown);
+    EXPECT_NE(ui().FocusedControl(), c.edit);
+    EXPECT_EQ(Text(c.edit), c.shown);
   }
-  EXPECT_TRUE(connected.fixture().messages().shown.empty());
+  EXPECT_TRUE(messages().shown.empty());
 }
 
-TEST(SettingsFields, LeavingTheOtherEditsChangesNothing) {
-  ConnectedWindow connected(kSettingsOtherFields);
-  ASSERT_TRUE(connected.ready());
-  CVantrelDlg& window = connected.window();
+TEST_F(SettingsFields, LeavingTheOtherEditsChangesNothing) {
+  ASSERT_TRUE(OpenConnected(kSettingsOtherFields));
   struct Typed {
     int edit;
     const char* text;
@@ -153,10 +129,10 @@ TEST(SettingsFields, LeavingTheOtherEditsChangesNothing) {
   };
   for (const Typed& t : typed) {
     SCOPED_TRACE(t.edit);
-    TypeInto(window, t.edit, t.text);
-    PressKey(Qt::Key_Tab);
-    EXPECT_NE(FocusedControl(window), t.edit);
-    EXPECT_EQ(window.ControlText(t.edit), t.text);
+    TypeInto(t.edit, t.text);
+    ui().PressKey(Key::kTab);
+    EXPECT_NE(ui().FocusedControl(), t.edit);
+    EXPECT_EQ(Text(t.edit), t.text);
   }
 }
 
@@ -178,33 +154,27 @@ void PrintTo(const RowState& s, std::ostream* out) {
        << " seconds " << s.secondsEnabled << "}";
 }
 
-RowState StateOfRow(CVantrelDlg& window, int row) {
+RowState StateOfRow(testing::UiDriver& ui, int row) {
   const id::LinkRowIds& ids = id::kLinkRows[row];
-  return {window.IsChecked(ids.check),
-          window.IsChecked(ids.continuous),
-          window.IsChecked(ids.timed),
-          QtDialogOf(window).Control(ids.continuous)->isEnabled(),
-          QtDialogOf(window).Control(ids.timed)->isEnabled(),
-          QtDialogOf(window).Control(ids.seconds)->isEnabled()};
+  return {ui.IsChecked(ids.check),      ui.IsChecked(ids.continuous), ui.IsChecked(ids.timed),
+          ui.IsEnabled(ids.continuous), ui.IsEnabled(ids.timed),      ui.IsEnabled(ids.seconds)};
 }
 
-TEST(SettingsFields, EachClickChangesItsOwnRowAndNoOther) {
-  ConnectedWindow connected(kSettingsRowRules);
-  ASSERT_TRUE(connected.ready());
-  CVantrelDlg& window = connected.window();
+TEST_F(SettingsFields, EachClickChangesItsOwnRowAndNoOther) {
+  ASSERT_TRUE(OpenConnected(kSettingsRowRules));
   // The device reports rows 0..4 as: continuous, timed, not linked,
   // continuous, timed.
   constexpr bool on = true;
   constexpr bool off = false;
-  ASSERT_EQ(StateOfRow(window, 2), (RowState{off, on, off, off, off, off}));
+  ASSERT_EQ(StateOfRow(ui(), 2), (RowState{off, on, off, off, off, off}));
 
-  struct Click {
+  struct RowClick {
     int row;
     int control;
     RowState after;
   };
   const id::LinkRowIds* r = id::kLinkRows.data();
-  const Click clicks[] = {
+  const RowClick clicks[] = {
       {0, r[0].timed, {on, off, on, on, on, on}},
       {0, r[0].continuous, {on, on, off, on, on, off}},
       {0, r[0].check, {off, on, off, off, off, off}},
@@ -215,99 +185,79 @@ TEST(SettingsFields, EachClickChangesItsOwnRowAndNoOther) {
       {4, r[4].continuous, {on, on, off, on, on, off}},
       {4, r[4].timed, {on, off, on, on, on, on}},
   };
-  for (const Click& click : clicks) {
+  for (const RowClick& click : clicks) {
     SCOPED_TRACE(::testing::Message() << "click on " << click.control);
     RowState before[8];
     for (int row = 0; row < 8; ++row) {
-      before[row] = StateOfRow(window, row);
+      before[row] = StateOfRow(ui(), row);
     }
-    ClickControl(window, click.control);
+    ASSERT_TRUE(Click(click.control));
     for (int row = 0; row < 8; ++row) {
-      EXPECT_EQ(StateOfRow(window, row), row == click.row ? click.after : before[row])
+      EXPECT_EQ(StateOfRow(ui(), row), row == click.row ? click.after : before[row])
           << "row " << row;
     }
   }
 }
 
-TEST(SettingsFields, OperatorsErrorActionChoiceEnablesTheTargetList) {
-  ConnectedWindow connected(kSettingsPingAction);
-  ASSERT_TRUE(connected.ready());
-  CVantrelDlg& window = connected.window();
-  ASSERT_EQ(window.ListSelection(id::kPingAction), 1);  // the device's "ON （復帰時OFF）"
-  ASSERT_TRUE(QtDialogOf(window).Control(id::kPingTarget)->isEnabled());
+TEST_F(SettingsFields, OperatorsErrorActionChoiceEnablesTheTargetList) {
+  ASSERT_TRUE(OpenConnected(kSettingsPingAction));
+  ASSERT_EQ(ui().ListSelection(id::kPingAction), 1);  // the device's "ON （復帰時OFF）"
+  ASSERT_TRUE(Enabled(id::kPingTarget));
   // The keyboard reaches the list from the error-count edit.
-  ClickControl(window, id::kPingErrorCount);
-  PressKey(Qt::Key_Tab);
-  ASSERT_EQ(FocusedControl(window), id::kPingAction);
+  ASSERT_TRUE(Click(id::kPingErrorCount));
+  ui().PressKey(Key::kTab);
+  ASSERT_EQ(ui().FocusedControl(), id::kPingAction);
 
   struct Choice {
-    Qt::Key key;
+    Key key;
     int selection;
     bool targetEnabled;
   };
   const Choice choices[] = {
-      {Qt::Key_Up, 0, false},  {Qt::Key_Down, 1, true}, {Qt::Key_Down, 2, true},
-      {Qt::Key_Down, 3, true}, {Qt::Key_Up, 2, true},   {Qt::Key_Up, 1, true},
-      {Qt::Key_Up, 0, false},
+      {Key::kUp, 0, false}, {Key::kDown, 1, true}, {Key::kDown, 2, true}, {Key::kDown, 3, true},
+      {Key::kUp, 2, true},  {Key::kUp, 1, true},   {Key::kUp, 0, false},
   };
   for (const Choice& choice : choices) {
-    PressKey(choice.key);
-    ASSERT_EQ(window.ListSelection(id::kPingAction), choice.selection);
-    EXPECT_EQ(QtDialogOf(window).Control(id::kPingTarget)->isEnabled(), choice.targetEnabled)
-        << "entry " << choice.selection;
+    ui().PressKey(choice.key);
+    ASSERT_EQ(ui().ListSelection(id::kPingAction), choice.selection);
+    EXPECT_EQ(Enabled(id::kPingTarget), choice.targetEnabled) << "entry " << choice.selection;
   }
   // A selection the program makes is not the operator's: the rule stays out.
-  window.SelectListEntry(id::kPingAction, 2);
-  EXPECT_FALSE(QtDialogOf(window).Control(id::kPingTarget)->isEnabled());
+  window().window().SelectListEntry(id::kPingAction, 2);
+  EXPECT_FALSE(Enabled(id::kPingTarget));
 }
 
-// The controls that Tab reaches one after the other from the edit `from`
-// (clicked into first), until `to`.
-std::vector<int> TabWalk(CVantrelDlg& window, int from, int to, Qt::KeyboardModifiers modifiers) {
-  std::vector<int> reached;
-  ClickControl(window, from);
-  for (int step = 0; step < 40 && FocusedControl(window) != to; ++step) {
-    PressKey(Qt::Key_Tab, modifiers);
-    reached.push_back(FocusedControl(window));
-  }
-  return reached;
-}
-
-TEST(SettingsFields, TabEntersARowsRadioPairAtItsCheckedButtonInTheRowsPlace) {
-  ConnectedWindow connected(kSettingsTabOrder);
-  ASSERT_TRUE(connected.ready());
-  CVantrelDlg& window = connected.window();
+TEST_F(SettingsFields, TabEntersARowsRadioPairAtItsCheckedButtonInTheRowsPlace) {
+  ASSERT_TRUE(OpenConnected(kSettingsTabOrder));
   // Rows 0..4 from the device: continuous, timed, not linked (its radios
   // and edit disabled), continuous, timed.
-  EXPECT_EQ(TabWalk(window, id::kNtpServer1 + 2, id::kPingHost1, Qt::NoModifier),
+  EXPECT_EQ(TabWalk(id::kNtpServer1 + 2, id::kPingHost1, Key::kTab),
             (std::vector<int>{1000, 1001, 1005, 1007, 1008, 1010, 1015, 1016, 1020, 1022, 1023,
                               id::kPingHost1}));
 
   // The operator clicks "指定時間 (秒)" of row 0: Tab goes through it and
   // its edit in the row's place, forward and back.
-  ClickControl(window, id::kLinkRows[0].timed);
-  EXPECT_EQ(TabWalk(window, id::kNtpServer1 + 2, 1005, Qt::NoModifier),
+  ASSERT_TRUE(Click(id::kLinkRows[0].timed));
+  EXPECT_EQ(TabWalk(id::kNtpServer1 + 2, 1005, Key::kTab),
             (std::vector<int>{1000, 1002, 1003, 1005}));
-  EXPECT_EQ(TabWalk(window, 1008, id::kNtpServer1 + 2, Qt::ShiftModifier),
+  EXPECT_EQ(TabWalk(1008, id::kNtpServer1 + 2, Key::kShiftTab),
             (std::vector<int>{1007, 1005, 1003, 1002, 1000, id::kNtpServer1 + 2}));
   // After the write button the order starts again at the top; the radio is
   // not at the end.
-  EXPECT_EQ(TabWalk(window, id::kPingErrorCount, id::kConnect, Qt::NoModifier),
+  EXPECT_EQ(TabWalk(id::kPingErrorCount, id::kConnect, Key::kTab),
             (std::vector<int>{id::kPingAction, id::kPingTarget, id::kWriteSettings, id::kConnect}));
 
   // Back to "連続" by click; then, checked by the program, "指定時間 (秒)"
   // again (a reconnect shows the device's rows).
-  ClickControl(window, id::kLinkRows[0].continuous);
-  EXPECT_EQ(TabWalk(window, id::kNtpServer1 + 2, 1005, Qt::NoModifier),
-            (std::vector<int>{1000, 1001, 1005}));
-  ClickControl(window, id::kLinkRows[0].timed);
-  ClickControl(window, id::kConnect);  // disconnect: every row back to "連続"
-  ASSERT_FALSE(window.IsConnected());
-  ASSERT_TRUE(connected.fixture().ConnectTo(TestAddress(kSettingsTabOrder)));
-  ASSERT_TRUE(ActivateWindow(window));
-  ASSERT_TRUE(window.IsChecked(id::kLinkRows[0].continuous));
-  EXPECT_EQ(TabWalk(window, id::kNtpServer1 + 2, 1005, Qt::NoModifier),
-            (std::vector<int>{1000, 1001, 1005}));
+  ASSERT_TRUE(Click(id::kLinkRows[0].continuous));
+  EXPECT_EQ(TabWalk(id::kNtpServer1 + 2, 1005, Key::kTab), (std::vector<int>{1000, 1001, 1005}));
+  ASSERT_TRUE(Click(id::kLinkRows[0].timed));
+  ASSERT_TRUE(Click(id::kConnect));  // disconnect: every row back to "連続"
+  ASSERT_FALSE(probe().IsConnected());
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(ui().ActivateWindow());
+  ASSERT_TRUE(Checked(id::kLinkRows[0].continuous));
+  EXPECT_EQ(TabWalk(id::kNtpServer1 + 2, 1005, Key::kTab), (std::vector<int>{1000, 1001, 1005}));
 }
 
 }  // namespace
