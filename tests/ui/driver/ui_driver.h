@@ -31,11 +31,12 @@ enum class Key {
   kDelete,
 };
 
-// The busy bar as drawn: its value and maximum (0 and 0 while it runs by
-// itself) and the text on it (empty when none is drawn).
+// The busy bar as drawn: its range and value (a range of 0 to 0 while it
+// runs by itself) and the text on it (empty when none is drawn).
 struct BusyBarState {
-  int value = 0;
+  int minimum = 0;
   int maximum = 0;
+  int value = 0;
   std::string text;
 };
 
@@ -88,6 +89,8 @@ class UiDriver {
   // The controls Tab reaches from the first, in order, as the window stands.
   virtual std::vector<int> TabOrder() const = 0;
   virtual bool IsWaitCursorShown() const = 0;
+  // A picture of the window as drawn now, written to `path` as PNG.
+  virtual bool SavePicture(const std::string& path) const = 0;
 
   // The test's control. Runs the events that are waiting now.
   virtual void RunPendingEvents() = 0;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -190,8 +191,9 @@ class QtUiDriver : public UiDriver {
   BusyBarState BusyBar(int id) const override {
     BusyBarState state;
     if (auto* bar = dialog_.ControlAs<QProgressBar>(id)) {
-      state.value = bar->maximum() == 0 ? 0 : bar->value();
+      state.minimum = bar->minimum();
       state.maximum = bar->maximum();
+      state.value = bar->maximum() == 0 ? 0 : bar->value();
       state.text = dialog_.BusyText(id);
     }
     return state;
@@ -228,6 +230,10 @@ class QtUiDriver : public UiDriver {
   }
 
   bool IsWaitCursorShown() const override { return QApplication::overrideCursor() != nullptr; }
+
+  bool SavePicture(const std::string& path) const override {
+    return dialog_.grab().toImage().save(FromUtf8(path), "PNG");
+  }
 
   void RunPendingEvents() override { QCoreApplication::processEvents(); }
 
