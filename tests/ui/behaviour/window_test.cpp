@@ -11,8 +11,12 @@ bool WindowTest::StartDevice(TestAddressSlot slot, const std::vector<std::string
   return true;
 }
 
-bool WindowTest::OpenWindow(WindowSetup setup) {
+void WindowTest::MakeWindow(WindowSetup setup) {
   window_ = std::make_unique<WindowUnderTest>(std::move(setup));
+}
+
+bool WindowTest::OpenWindow(WindowSetup setup) {
+  MakeWindow(std::move(setup));
   return window_->Init();
 }
 

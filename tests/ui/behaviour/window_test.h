@@ -22,6 +22,8 @@ class WindowTest : public ::testing::Test {
   // The simulated unit on the slot's address, recording what it receives,
   // with extra arguments. False (and a test failure) when it did not start.
   bool StartDevice(TestAddressSlot slot, const std::vector<std::string>& args = {});
+  // The window made, not yet initialised (window().Init() does that).
+  void MakeWindow(WindowSetup setup = {});
   // The window made, initialised and shown.
   bool OpenWindow(WindowSetup setup = {});
   // The device, the window, the connect to the device, and the window made

@@ -29,6 +29,7 @@ enum class Key {
   kEscape,
   kEnter,
   kDelete,
+  kSpace,
 };
 
 // The busy bar as drawn: its range and value (a range of 0 to 0 while it

@@ -46,6 +46,8 @@ Qt::Key QtKeyOf(Key key) {
       return Qt::Key_Return;
     case Key::kDelete:
       return Qt::Key_Delete;
+    case Key::kSpace:
+      return Qt::Key_Space;
   }
   return Qt::Key_unknown;
 }
@@ -99,11 +101,7 @@ class QtUiDriver : public UiDriver {
     return true;
   }
 
-  void TypeKeys(const std::string& text) override {
-    if (QWidget* focused = QApplication::focusWidget()) {
-      QTest::keyClicks(focused, FromUtf8(text));
-    }
-  }
+  void TypeKeys(const std::string& text) override { QTest::keyClicks(KeyTarget(), FromUtf8(text)); }
 
   bool Paste(int id, const std::string& text) override {
     if (!Click(id)) {
@@ -117,11 +115,7 @@ class QtUiDriver : public UiDriver {
   }
 
   void PressKey(Key key) override {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused == nullptr) {
-      focused = &dialog_;
-    }
-    QTest::keyClick(focused, QtKeyOf(key),
+    QTest::keyClick(KeyTarget(), QtKeyOf(key),
                     key == Key::kShiftTab ? Qt::ShiftModifier : Qt::NoModifier);
   }
 
@@ -148,8 +142,7 @@ class QtUiDriver : public UiDriver {
 
   void CloseWindow() override {
     // Esc on the window's focused control, as the operator's key.
-    QWidget* focused = dialog_.focusWidget();
-    QTest::keyClick(focused != nullptr ? focused : &dialog_, Qt::Key_Escape);
+    QTest::keyClick(KeyTarget(), Qt::Key_Escape);
   }
 
   bool IsWindowShown() const override { return dialog_.isVisible(); }
@@ -183,10 +176,9 @@ class QtUiDriver : public UiDriver {
 
   int ListSelection(int id) const override { return dialog_.ListSelection(id); }
 
-  int FocusedControl() const override {
-    QWidget* focused = QApplication::focusWidget();
-    return focused == nullptr ? -1 : dialog_.IdOf(focused);
-  }
+  // The window's own focus: the control that has the keyboard focus while
+  // the window is active, and gets it back when it is again.
+  int FocusedControl() const override { return dialog_.IdOf(dialog_.focusWidget()); }
 
   BusyBarState BusyBar(int id) const override {
     BusyBarState state;
@@ -248,6 +240,12 @@ class QtUiDriver : public UiDriver {
   int TimerPeriod(int timerId) const override { return dialog_.TimerPeriod(timerId); }
 
  private:
+  // Where a key goes: the control with the focus, else the window.
+  QWidget* KeyTarget() const {
+    QWidget* focused = dialog_.focusWidget();
+    return focused != nullptr ? focused : &dialog_;
+  }
+
   // The control, when the operator can click it.
   QWidget* Reachable(int id) const {
     QWidget* widget = dialog_.Control(id);
