@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "behaviour/window_probe.h"
 #include "ui/window/control_ids.h"
 #include "ui/window/main_window_controls.h"
 #include "ui/window/window_fonts.h"
@@ -259,7 +260,7 @@ TEST(MainWindowQtKeys, EnterDoesNothingAnywhere) {
   QTest::qWait(50);
   EXPECT_TRUE(QtDialogOf(fixture.window()).isVisible());
   EXPECT_TRUE(fixture.Enabled(id::kConnect));  // no connect started
-  EXPECT_EQ(fixture.window().Workers().Running(), 0);
+  EXPECT_EQ(testing::WindowProbe(fixture.window()).RunningWorkers(), 0);
   EXPECT_TRUE(fixture.messages().shown.empty());
   // Space still presses the focused button: only Enter is taken away.
   QTest::keyClick(connect, Qt::Key_Space);
