@@ -192,7 +192,7 @@ Sample WindowConnect(ui::CVantrelDlg& window) {
   }
   QObject::disconnect(released);
   window.RemoveConnectFinishedListener(watch);
-  if (start < 0 || !connected || !window.IsConnected()) {
+  if (start < 0 || !connected || window.ControlText(vantrel::ui::id::kConnect) != "切断") {
     return Sample{};
   }
   QTest::mouseClick(button, Qt::LeftButton);  // back to the disconnected layout

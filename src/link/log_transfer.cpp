@@ -39,8 +39,8 @@ void LogFetchProgress::End(bool textPosted) {
   ended_.store(true, std::memory_order_release);
 }
 
-std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
-                            LogFetchProgress* progress) {
+void FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
+                    LogFetchProgress* progress) {
   // This fetch's own buffer; the window's text is never touched from here.
   // It starts with room for every record asked for at a usual line length (no
   // more than the exchange ever collects), so a large log is not copied again
@@ -70,7 +70,6 @@ std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::i
   if (progress != nullptr) {
     progress->End(received);
   }
-  return 0;
 }
 
 bool DeleteDeviceLog(LinkContext& context) {

@@ -44,9 +44,10 @@ class LogFetchProgress {
 // nor a disconnect can touch it before the window has it. The text arrives
 // already cut by CutLogText (a second cut changes nothing). On failure the
 // exchange posts WM_EXCHANGE_FAILED and no text follows. progress, when
-// given, follows the reply as it arrives and is ended last. Returns 0.
-std::int32_t FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
-                            LogFetchProgress* progress = nullptr);
+// given, follows the reply as it arrives and is ended last: what the fetch
+// came to is told by the message it posted, and by progress.
+void FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
+                    LogFetchProgress* progress = nullptr);
 
 // Sends LOGDEL on the calling thread (the window's); the reply is not read,
 // and waited for one receive time-out at most. Returns true when the

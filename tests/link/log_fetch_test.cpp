@@ -35,7 +35,7 @@ TEST(LogFetch, TextArrivesWithTheMessage) {
   ASSERT_TRUE(peer.Listening());
   RecordingContext context("127.0.0.87");
 
-  EXPECT_EQ(FetchLogWorker(context, 0, 250), 0);
+  FetchLogWorker(context, 0, 250);
 
   ASSERT_EQ(peer.Requests().size(), 1u);
   EXPECT_EQ(peer.Requests()[0], "LOGGET\r\n0,250\r\nEND\r\n\r\n");
@@ -164,7 +164,7 @@ TEST(LogFetch, OverlappingFetchesKeepTheirOwnText) {
 
 TEST(LogFetch, RefusedFetchPostsFailureAndNoText) {
   RecordingContext context("127.0.0.90");  // nothing listens here
-  EXPECT_EQ(FetchLogWorker(context, 0, 250), 0);
+  FetchLogWorker(context, 0, 250);
   std::vector<PostedMessage> messages = context.Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].message, WM_EXCHANGE_FAILED);

@@ -58,6 +58,7 @@ enum TestAddressSlot : int {
   kTargetListModel24 = 138,
   kTargetListNoOutputs = 139,
   kCloseDuringSilentConnect = 140,
+  kUnknownModelLogGroup = 141,
 
   // The settings panel: 127.0.1.x.
   kSettingsSecondsFields = 1 * 256 + 1,

@@ -87,7 +87,7 @@ TEST(QtTexts, MessageBoxButtonsAreJapanese) {
 TEST(QtTexts, EditMenuIsJapanese) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  auto* edit = fixture.Get<QLineEdit>(1029);
+  auto* edit = WidgetOf<QLineEdit>(fixture, 1029);
   std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
   std::vector<std::string> texts;
   for (QAction* action : menu->actions()) {

@@ -38,7 +38,7 @@ TEST_P(SingleLinePasteTest, KeepsThePastedTextUpToItsFirstLineBreak) {
   const PasteCase& c = GetParam();
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  auto* edit = fixture.Get<QLineEdit>(c.control);
+  auto* edit = WidgetOf<QLineEdit>(fixture, c.control);
   ASSERT_NE(edit, nullptr);
   edit->setText(QString::fromStdString(c.before));
   edit->setCursorPosition(c.cursor);
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SingleLineEdit, ReplacingASelectionKeepsTheTextAroundIt) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  auto* edit = fixture.Get<QLineEdit>(id::kPingHost1);
+  auto* edit = WidgetOf<QLineEdit>(fixture, id::kPingHost1);
   edit->setText("host-old-name");
   edit->setSelection(5, 3);  // "old"
   QApplication::clipboard()->setText("new\nNTP1");
@@ -84,7 +84,7 @@ TEST(SingleLineEdit, TextSetByTheProgramKeepsItsFirstLine) {
 TEST(SingleLineEdit, InputMethodCommitKeepsItsFirstLine) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  auto* edit = fixture.Get<QLineEdit>(id::kPingHost1);
+  auto* edit = WidgetOf<QLineEdit>(fixture, id::kPingHost1);
   edit->setText("ab");
   edit->setCursorPosition(1);
   QInputMethodEvent event;

@@ -8,11 +8,12 @@
 #include <ostream>
 #include <string>
 
+#include "behaviour/window_probe.h"
+#include "behaviour/window_under_test.h"
 #include "platform/local_time.h"
 #include "platform/version.h"
 #include "scoped_time_zone.h"
 #include "ui/window/control_ids.h"
-#include "window_fixture.h"
 
 namespace vantrel::ui {
 namespace {
@@ -77,7 +78,7 @@ TEST_P(ZoneOffsetTest, OffsetIsTheStandardBiasInWholeHours) {
   EXPECT_EQ(platform::StandardTimeBiasMinutes(), GetParam().bias);
   testing::WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  EXPECT_EQ(fixture.window().OffsetHours(), GetParam().offsetHours);
+  EXPECT_EQ(testing::WindowProbe(fixture.window()).OffsetHours(), GetParam().offsetHours);
   EXPECT_EQ(fixture.Text(id::kOffset), GetParam().shown);
 }
 

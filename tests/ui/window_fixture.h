@@ -1,93 +1,20 @@
-// Helpers for the UI tests: the real main window with a chosen adapter list,
-// message boxes answered by a recorder, and waits that keep the event loop
-// running.
+// Helpers for the Qt tests of the window: the window under test of the
+// behaviour tests, with its Qt widgets at hand.
 #pragma once
 
-#include <QComboBox>
 #include <QWidget>
 #include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include "hostnet/adapters.h"
-#include "platform/tick.h"
-#include "ui/dialog/message_box.h"
+#include "behaviour/window_under_test.h"
 #include "ui/dialog/qt/qt_dialog.h"
-#include "ui/window/vantrel_dlg.h"
 
 namespace vantrel::ui::testing {
 
-// Records every message box and answers it at once.
-class RecordingPresenter : public MessagePresenter {
- public:
-  struct Shown {
-    std::string caption;
-    std::string text;
-    MessageButtons buttons;
-  };
-
-  MessageAnswer Show(CDialogWindow& owner, const std::string& caption, const std::string& text,
-                     MessageButtons buttons) override;
-
-  std::vector<Shown> shown;
-  std::vector<const CDialogWindow*> owners;
-  MessageAnswer answer = MessageAnswer::kOk;
-  // Runs while the box is "open", to look at the window at that moment.
-  std::function<void()> whileShown;
-
-  std::vector<std::string> Texts() const;
-};
-
-struct FakeAdapter {
-  const char* address;  // dotted
-  const char* friendlyName;
-};
-
-// Three adapters, not in text order: 192.168.1.5 (eth0), 10.0.0.7 (wlan0)
-// and 172.16.0.9 without a friendly name.
-std::vector<FakeAdapter> ThreeAdapters();
-
-struct WindowSetup {
-  std::vector<FakeAdapter> adapters = ThreeAdapters();
-  std::vector<std::string> arguments;
-  platform::TickSource tickCount;                // empty: the platform's
-  std::function<std::int64_t()> nowMs;           // empty: the PC clock
-  std::shared_ptr<SaveFilePresenter> saveFiles;  // empty: the real dialog
-};
-
-class WindowUnderTest {
- public:
-  explicit WindowUnderTest(WindowSetup setup = {});
-  ~WindowUnderTest();
-
-  // The initialisation; then shows the window as its modal run would.
-  bool Init();
-
-  CVantrelDlg& window() { return *window_; }
-  RecordingPresenter& messages() { return *messages_; }
-  // Ends the window now (as the program's end does).
-  void Destroy();
-
-  template <typename T>
-  T* Get(int id) {
-    return QtDialogOf(*window_).ControlAs<T>(id);
-  }
-  bool Visible(int id) { return window_->IsControlVisible(id); }
-  bool Enabled(int id) { return window_->Backend().IsControlEnabled(id); }
-  std::string Text(int id) { return window_->ControlText(id); }
-
-  void TypeAddress(const std::string& text);
-  void ClickConnect();
-  // Clicks the connect button and waits until the connect's result has been
-  // handled; false when none came within the wait.
-  bool ConnectTo(const std::string& address, int waitMs = 20000);
-
- private:
-  std::shared_ptr<RecordingPresenter> messages_;
-  std::unique_ptr<CVantrelDlg> window_;
-  int finished_ = 0;
-};
+// The control's Qt widget of the window under test.
+template <typename T>
+T* WidgetOf(WindowUnderTest& fixture, int id) {
+  return QtDialogOf(fixture.window()).ControlAs<T>(id);
+}
 
 // Keeps the event loop running until the condition holds or the time is up.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);

@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include "behaviour/window_probe.h"
 #include "devsim_runner.h"
 #include "test_addresses.h"
 #include "ui/window/control_ids.h"
@@ -103,7 +104,7 @@ TEST(WindowPicture, ConnectedWindowShowsEveryTextWholeAndIsSaved) {
   EXPECT_EQ(Overlaps(fixture.window()), std::vector<std::string>{});
 
   ASSERT_TRUE(fixture.ConnectTo(address));
-  ASSERT_TRUE(fixture.window().IsConnected());
+  ASSERT_TRUE(testing::WindowProbe(fixture.window()).IsConnected());
   ASSERT_TRUE(testing::WaitFor([&] { return !fixture.Visible(id::kBusyBar); }));
   EXPECT_EQ(CutTexts(fixture.window()), std::vector<std::string>{});
   EXPECT_EQ(Overlaps(fixture.window()), std::vector<std::string>{});

@@ -162,11 +162,6 @@ void CVantrelDlg::HideTracePane() {
   Backend().FixClientSize(Size{size.width - pane.width - kTracePaneMargin, size.height});
 }
 
-std::string CVantrelDlg::TracePaneText() {
-  SyncTracePane();
-  return ControlText(id::kTrace);
-}
-
 void CVantrelDlg::SyncTracePane() {
   std::string text;
   bool replaceAll = false;

@@ -26,6 +26,10 @@
 
 namespace vantrel::ui {
 
+namespace testing {
+class WindowProbe;
+}
+
 // What the window takes from its surroundings; tests replace the parts.
 struct DialogEnvironment {
   std::function<void(hostnet::AdapterList&)> enumerateAdapters;  // default: the host's
@@ -48,6 +52,28 @@ class CVantrelDlg : public CDialogWindow {
   // ended before it was ever shown (no network adapter).
   bool OnInitDialog();
 
+  // Called each time a connect ended (after its result was handled):
+  // connected or not. For the front end that watches the window (the
+  // demo's screenshot, the tests).
+  // Returns the listener's number for RemoveConnectFinishedListener.
+  int AddConnectFinishedListener(std::function<void(bool connected)> listener);
+  void RemoveConnectFinishedListener(int number);
+
+ private:
+  // The dialog layer's reports, handed to the panel that owns them.
+  void OnCommand(int id, Notification notification) override;
+  void OnPostedMessage(PostedMessage& message) override;
+  void OnTimer(int timerId) override;
+  void OnControlShown(int id) override;
+
+  // The panels share the window's state and services; the tests' probe
+  // reads what no control shows.
+  friend class ConnectionPanel;
+  friend class SettingsPanel;
+  friend class ClockPanel;
+  friend class LogPanel;
+  friend class testing::WindowProbe;
+
   ConnectionPanel& Connection() { return connection_; }
   SettingsPanel& Settings() { return settings_; }
   ClockPanel& Clock() { return clock_; }
@@ -66,24 +92,9 @@ class CVantrelDlg : public CDialogWindow {
   const std::string& LogText() const { return state_.logText; }
   std::shared_ptr<WindowLink> Link() const { return link_; }
   WorkerThreads& Workers() { return workers_; }
-  // The trace pane's text, brought up to date first.
-  std::string TracePaneText();
-
-  // Called each time a connect ended (after its result was handled):
-  // connected or not. For the front end that watches the window (the
-  // demo's screenshot, the tests).
-  // Returns the listener's number for RemoveConnectFinishedListener.
-  int AddConnectFinishedListener(std::function<void(bool connected)> listener);
-  void RemoveConnectFinishedListener(int number);
+  // Tells the listeners that a connect ended.
   void ConnectFinished(bool connected);
 
- protected:
-  void OnCommand(int id, Notification notification) override;
-  void OnPostedMessage(PostedMessage& message) override;
-  void OnTimer(int timerId) override;
-  void OnControlShown(int id) override;
-
- private:
   // Initialisation steps.
   void FillAdapterList();
   void FillPingLists();

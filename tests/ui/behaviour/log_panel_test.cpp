@@ -3,19 +3,18 @@
 // count, the fetch with its save, the delete, what the device received, the
 // bytes of the saved file, and every way a save can fail.
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QImage>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <algorithm>
 #include <csignal>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "behaviour/window_test.h"
 #include "devsim_runner.h"
 #include "scoped_time_zone.h"
 #include "scripted_peer.h"
@@ -30,13 +30,11 @@
 #include "ui/window/control_ids.h"
 #include "ui/window/log_panel.h"
 #include "ui/window/window_messages.h"
-#include "window_fixture.h"
 
 namespace vantrel::ui {
 namespace {
 
-using testing::WaitFor;
-using testing::WindowUnderTest;
+using testing::Key;
 using vantrel::testing::DevsimRunner;
 
 constexpr char kSaved[] = "保存しました。";
@@ -65,36 +63,57 @@ testing::WindowSetup WithSaveDialog(std::shared_ptr<RecordingSaveDialog> saves) 
 }
 
 // The window with its save dialog answered by the test.
-class LogWindow {
- public:
-  LogWindow() : fixture_(WithSaveDialog(saves_)) {}
-
-  bool InitAndConnect(const std::string& address) {
-    return fixture_.Init() && fixture_.ConnectTo(address) && fixture_.window().IsConnected() &&
-           WaitFor([&] { return !fixture_.Visible(id::kBusyBar); });
+class LogPanel : public testing::WindowTest {
+ protected:
+  // The window connected to the device at `address`, its busy bar gone.
+  bool OpenAndConnect(const std::string& address) {
+    return OpenWindow(WithSaveDialog(saves_)) && ConnectTo(address) && probe().IsConnected() &&
+           WaitFor([&] { return !Shown(id::kBusyBar); });
   }
 
-  WindowUnderTest& fixture() { return fixture_; }
-  CVantrelDlg& window() { return fixture_.window(); }
   RecordingSaveDialog& saves() { return *saves_; }
-  std::vector<std::string> Boxes() { return fixture_.messages().Texts(); }
-  std::string Text(int id) { return fixture_.Text(id); }
+  std::vector<std::string> Boxes() { return messages().Texts(); }
 
-  void Click(int id) { QTest::mouseClick(fixture_.Get<QPushButton>(id), Qt::LeftButton); }
   // Clicks the button and waits until `boxes` message boxes have been shown
   // in all; false when they did not come.
-  bool ClickAndWaitForBoxes(int id, std::size_t boxes) {
-    Click(id);
-    return WaitForBoxes(boxes);
-  }
+  bool ClickAndWaitForBoxes(int id, std::size_t boxes) { return Click(id) && WaitForBoxes(boxes); }
   bool WaitForBoxes(std::size_t boxes) {
-    return WaitFor([&] { return fixture_.messages().shown.size() >= boxes; });
+    return WaitFor([&] { return messages().shown.size() >= boxes; });
   }
-  void AnswerBoxes(MessageAnswer answer) { fixture_.messages().answer = answer; }
+  void AnswerBoxes(MessageAnswer answer) { messages().answer = answer; }
 
  private:
   std::shared_ptr<RecordingSaveDialog> saves_ = std::make_shared<RecordingSaveDialog>();
-  WindowUnderTest fixture_;
+};
+
+// A folder of the test's own, removed with everything in it at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    static std::atomic<int> made{0};
+    std::error_code error;
+    const auto base = std::filesystem::temp_directory_path(error);
+    for (int attempt = 0; attempt < 100 && !valid_; ++attempt) {
+      path_ =
+          base /
+          ("vantrel-ui-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" + std::to_string(made++));
+      valid_ = std::filesystem::create_directory(path_, error);
+    }
+  }
+  ~TemporaryFolder() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  bool isValid() const { return valid_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  bool valid_ = false;
 };
 
 std::optional<std::string> FileBytes(const std::string& path) {
@@ -110,60 +129,56 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 // The names in a folder, sorted.
-std::vector<std::string> FolderEntries(const QTemporaryDir& folder) {
+std::vector<std::string> FolderEntries(const TemporaryFolder& folder) {
   std::vector<std::string> names;
-  for (const QString& name :
-       QDir(folder.path())
-           .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
-    names.push_back(name.toStdString());
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   return names;
 }
 
-std::string PathIn(const QTemporaryDir& folder, const char* name) {
-  return folder.filePath(QString::fromUtf8(name)).toStdString();
+std::string PathIn(const TemporaryFolder& folder, const char* name) {
+  return folder.path().string() + "/" + name;
 }
 
 long Count(const std::vector<std::string>& requests, const std::string& request) {
   return std::count(requests.begin(), requests.end(), request);
 }
 
-TEST(LogPanel, LogMaxZeroShowsTheCountAndDisablesBothButtons) {
+TEST_F(LogPanel, LogMaxZeroShowsTheCountAndDisablesBothButtons) {
   const std::string address = TestAddress(kLogCountZero);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "0"})) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
+  ASSERT_TRUE(OpenAndConnect(address));
   for (int control : {id::kLogGroup, id::kLogCountText, id::kLogFetch, id::kLogDelete}) {
-    EXPECT_TRUE(log.fixture().Visible(control)) << control;
+    EXPECT_TRUE(Shown(control)) << control;
   }
-  EXPECT_EQ(log.Text(id::kLogCountText), "ログ数 : 0");
-  EXPECT_FALSE(log.fixture().Enabled(id::kLogFetch));
-  EXPECT_FALSE(log.fixture().Enabled(id::kLogDelete));
+  EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 0");
+  EXPECT_FALSE(Enabled(id::kLogFetch));
+  EXPECT_FALSE(Enabled(id::kLogDelete));
 }
 
-TEST(LogPanel, FetchSavesEveryRecordAsItsLineReplacingTheChosenFile) {
+TEST_F(LogPanel, FetchSavesEveryRecordAsItsLineReplacingTheChosenFile) {
   // The file's times take the window's whole-hour offset (+5 here), not the
   // zone's own +5:30.
   vantrel::testing::ScopedTimeZone zone("Asia/Kolkata");
   const std::string address = TestAddress(kLogFetchAndSave);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, {"--log-records", "7"})) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
-  ASSERT_EQ(log.window().OffsetHours(), 5);
-  EXPECT_EQ(log.Text(id::kLogCountText), "ログ数 : 7");
+  ASSERT_TRUE(OpenAndConnect(address));
+  ASSERT_EQ(probe().OffsetHours(), 5);
+  EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 7");
 
-  QTemporaryDir folder;
+  TemporaryFolder folder;
   ASSERT_TRUE(folder.isValid());
   const std::string path = PathIn(folder, "log.txt");
   // An older, longer file is replaced by exactly the new lines.
   WriteFile(path, std::string(4000, 'x') + "\r\n");
-  log.saves().answer = path;
+  saves().answer = path;
 
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 1));
-  EXPECT_EQ(log.Boxes(), std::vector<std::string>{kSaved});
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 1));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kSaved});
   const std::vector<std::string> received = device.ReceivedTcp();
   ASSERT_FALSE(received.empty());
   EXPECT_EQ(received.back(), "LOGGET\r\n0,7\r\nEND\r\n\r\n");
@@ -179,8 +194,8 @@ TEST(LogPanel, FetchSavesEveryRecordAsItsLineReplacingTheChosenFile) {
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"log.txt"});
 
   // The save dialog as the window asks for it.
-  ASSERT_EQ(log.saves().requests.size(), 1u);
-  const SaveFileRequest& request = log.saves().requests[0];
+  ASSERT_EQ(saves().requests.size(), 1u);
+  const SaveFileRequest& request = saves().requests[0];
   ASSERT_EQ(request.filters.size(), 2u);
   EXPECT_EQ(request.filters[0].description, "テキストファイル (*.txt)");
   EXPECT_EQ(request.filters[0].patterns, "*.txt");
@@ -189,14 +204,14 @@ TEST(LogPanel, FetchSavesEveryRecordAsItsLineReplacingTheChosenFile) {
   EXPECT_EQ(request.proposedName, "log.txt");
   EXPECT_EQ(request.defaultExtension, "txt");
   EXPECT_TRUE(request.confirmOverwrite);
-  EXPECT_EQ(log.saves().owners[0], &log.window());
+  EXPECT_EQ(saves().owners[0], &window().window());
 
-  EXPECT_TRUE(WaitFor([&] { return !log.fixture().Visible(id::kBusyBar); }));
-  EXPECT_TRUE(log.fixture().Visible(id::kStatusLine));
+  EXPECT_TRUE(WaitFor([&] { return !Shown(id::kBusyBar); }));
+  EXPECT_TRUE(Shown(id::kStatusLine));
   // The text was consumed by the writing; the buttons stay as they were.
-  EXPECT_TRUE(log.window().LogText().empty());
-  EXPECT_TRUE(log.fixture().Enabled(id::kLogFetch));
-  EXPECT_TRUE(log.fixture().Enabled(id::kLogDelete));
+  EXPECT_TRUE(probe().LogText().empty());
+  EXPECT_TRUE(Enabled(id::kLogFetch));
+  EXPECT_TRUE(Enabled(id::kLogDelete));
 }
 
 struct ReplyCase {
@@ -206,14 +221,13 @@ struct ReplyCase {
   std::optional<std::string> file;  // nothing: no dialog, no file
 };
 
-TEST(LogPanel, RepliesTheSimulatorDoesNotGiveAreCutAndSavedAsTheirLines) {
+TEST_F(LogPanel, RepliesTheSimulatorDoesNotGiveAreCutAndSavedAsTheirLines) {
   vantrel::testing::ScopedTimeZone zone("Asia/Kolkata");
   const std::string address = TestAddress(kLogReplyCases);
-  LogWindow log;
   {
     DevsimRunner device;
     ASSERT_TRUE(device.Start(address, {"--log-records", "3"})) << device.failure();
-    ASSERT_TRUE(log.InitAndConnect(address));
+    ASSERT_TRUE(OpenAndConnect(address));
   }
   // From here on a scripted device answers at the same address.
   const ReplyCase cases[] = {
@@ -227,7 +241,7 @@ TEST(LogPanel, RepliesTheSimulatorDoesNotGiveAreCutAndSavedAsTheirLines) {
       {"lines without a comma", {"LOGGET\r\n\r\nno comma here\r\nEND\r\n"}, {kSaved}, ""},
       {"END alone", {"END\r\n"}, {"保存するログデータがありません。"}, std::nullopt},
   };
-  QTemporaryDir folder;
+  TemporaryFolder folder;
   ASSERT_TRUE(folder.isValid());
   int n = 0;
   for (const ReplyCase& c : cases) {
@@ -235,103 +249,103 @@ TEST(LogPanel, RepliesTheSimulatorDoesNotGiveAreCutAndSavedAsTheirLines) {
     vantrel::testing::ScriptedPeer device(address, vantrel::testing::Chunks(c.chunks));
     ASSERT_TRUE(device.Listening());
     const std::string path = PathIn(folder, ("case" + std::to_string(++n) + ".txt").c_str());
-    log.saves().answer = path;
-    log.fixture().messages().shown.clear();
-    const std::size_t dialogsBefore = log.saves().requests.size();
+    saves().answer = path;
+    messages().shown.clear();
+    const std::size_t dialogsBefore = saves().requests.size();
 
-    ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 1));
-    EXPECT_EQ(log.Boxes(), c.boxes);
+    ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 1));
+    EXPECT_EQ(Boxes(), c.boxes);
     EXPECT_EQ(device.Requests(), std::vector<std::string>{"LOGGET\r\n0,3\r\nEND\r\n\r\n"});
     EXPECT_EQ(FileBytes(path), c.file);
-    EXPECT_EQ(log.saves().requests.size(), dialogsBefore + (c.file ? 1 : 0));
+    EXPECT_EQ(saves().requests.size(), dialogsBefore + (c.file ? 1 : 0));
   }
 }
 
-TEST(LogPanel, CancelledSaveWritesNothing) {
+TEST_F(LogPanel, CancelledSaveWritesNothing) {
   const std::string address = TestAddress(kLogSaveCancelled);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "3"})) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
-  log.saves().answer = std::nullopt;
+  ASSERT_TRUE(OpenAndConnect(address));
+  saves().answer = std::nullopt;
 
-  log.Click(id::kLogFetch);
-  ASSERT_TRUE(WaitFor([&] { return log.saves().requests.size() == 1; }));
-  ASSERT_TRUE(WaitFor([&] { return !log.window().Log().FetchRunning(); }));
-  QTest::qWait(200);
-  EXPECT_EQ(log.Boxes(), std::vector<std::string>{});
-  EXPECT_EQ(log.saves().requests.size(), 1u);
+  ASSERT_TRUE(Click(id::kLogFetch));
+  ASSERT_TRUE(WaitFor([&] { return saves().requests.size() == 1; }));
+  ASSERT_TRUE(WaitFor([&] { return !probe().FetchRunning(); }));
+  ui().Pause(200);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+  EXPECT_EQ(saves().requests.size(), 1u);
   // The cut text stays until the next fetch or layout change empties it.
-  EXPECT_FALSE(log.window().LogText().empty());
+  EXPECT_FALSE(probe().LogText().empty());
 }
 
-TEST(LogPanel, DeleteAsksFirstAndOnYesEmptiesTheCount) {
+TEST_F(LogPanel, DeleteAsksFirstAndOnYesEmptiesTheCount) {
   const std::string address = TestAddress(kLogDelete);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address)) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
-  ASSERT_EQ(log.Text(id::kLogCountText), "ログ数 : 40");
+  ASSERT_TRUE(OpenAndConnect(address));
+  ASSERT_EQ(Text(id::kLogCountText), "ログ数 : 40");
   const std::size_t requestsAfterConnect = device.ReceivedTcp().size();
 
-  log.AnswerBoxes(MessageAnswer::kNo);
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogDelete, 1));
-  EXPECT_EQ(log.Boxes(), std::vector<std::string>{"全てのログを削除しますか？"});
-  EXPECT_EQ(log.fixture().messages().shown[0].buttons, MessageButtons::kYesNo);
+  AnswerBoxes(MessageAnswer::kNo);
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogDelete, 1));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"全てのログを削除しますか？"});
+  EXPECT_EQ(messages().shown[0].buttons, MessageButtons::kYesNo);
   EXPECT_EQ(device.ReceivedTcp().size(), requestsAfterConnect);
-  EXPECT_EQ(log.Text(id::kLogCountText), "ログ数 : 40");
-  EXPECT_EQ(log.Text(id::kLogFetchCount), "40");
+  EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 40");
+  EXPECT_EQ(Text(id::kLogFetchCount), "40");
 
-  log.AnswerBoxes(MessageAnswer::kYes);
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogDelete, 2));
+  AnswerBoxes(MessageAnswer::kYes);
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogDelete, 2));
   std::vector<std::string> received = device.ReceivedTcp();
   ASSERT_EQ(received.size(), requestsAfterConnect + 1);
   EXPECT_EQ(received.back(), "LOGDEL\r\nEND\r\n");
-  EXPECT_EQ(log.Text(id::kLogCountText), "ログ数 : 0");
-  EXPECT_EQ(log.Text(id::kLogOffset), "0");
-  EXPECT_EQ(log.Text(id::kLogFetchCount), "0");
-  EXPECT_TRUE(log.fixture().Enabled(id::kLogFetch));
-  EXPECT_TRUE(log.fixture().Enabled(id::kLogDelete));
+  EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 0");
+  EXPECT_EQ(Text(id::kLogOffset), "0");
+  EXPECT_EQ(Text(id::kLogFetchCount), "0");
+  EXPECT_TRUE(Enabled(id::kLogFetch));
+  EXPECT_TRUE(Enabled(id::kLogDelete));
   EXPECT_TRUE(device.WaitForStdout("log deleted"));
 
   // A fetch now has nothing to ask for and sends nothing.
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 3));
-  EXPECT_EQ(log.Boxes().back(), "取得するログがありません。");
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 3));
+  EXPECT_EQ(Boxes().back(), "取得するログがありません。");
   EXPECT_EQ(device.ReceivedTcp().size(), requestsAfterConnect + 1);
-  EXPECT_TRUE(log.saves().requests.empty());
+  EXPECT_TRUE(saves().requests.empty());
 }
 
-TEST(LogPanel, FailingFetchShowsTheFailureAndNoDialog) {
+TEST_F(LogPanel, FailingFetchShowsTheFailureAndNoDialog) {
   const std::string address = TestAddress(kLogFetchFails);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
+  ASSERT_TRUE(OpenAndConnect(address));
   device.Stop();  // the device goes away: the fetch's connect is refused
 
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 1));
-  EXPECT_EQ(log.Boxes(), std::vector<std::string>{"接続エラー : 10061"});
-  EXPECT_TRUE(log.saves().requests.empty());
-  EXPECT_TRUE(WaitFor([&] { return !log.fixture().Visible(id::kBusyBar); }));
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 1));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"接続エラー : 10061"});
+  EXPECT_TRUE(saves().requests.empty());
+  EXPECT_TRUE(WaitFor([&] { return !Shown(id::kBusyBar); }));
   // The failed fetch is over: the next click fetches again (and fails again)
   // rather than being refused as still running.
-  ASSERT_TRUE(WaitFor([&] { return !log.window().Log().FetchRunning(); }));
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 2));
-  EXPECT_EQ(log.Boxes().back(), "接続エラー : 10061");
-  EXPECT_EQ(log.Text(id::kLogCountText), "ログ数 : 40");
+  ASSERT_TRUE(WaitFor([&] { return !probe().FetchRunning(); }));
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 2));
+  EXPECT_EQ(Boxes().back(), "接続エラー : 10061");
+  EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 40");
 }
 
-TEST(LogPanel, SaveToAFolderThatCannotTakeTheFileSaysWhy) {
+TEST_F(LogPanel, SaveToAFolderThatCannotTakeTheFileSaysWhy) {
   const std::string address = TestAddress(kLogSaveTargetUnwritable);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "3"})) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
-  QTemporaryDir folder;
+  ASSERT_TRUE(OpenAndConnect(address));
+  TemporaryFolder folder;
   ASSERT_TRUE(folder.isValid());
   WriteFile(PathIn(folder, "plain-file"), "not a folder");
   const std::string readOnly = PathIn(folder, "read-only");
+#if defined(_WIN32)
+  ASSERT_TRUE(std::filesystem::create_directory(readOnly));
+#else
   ASSERT_EQ(::mkdir(readOnly.c_str(), 0555), 0);
+#endif
 
   struct Target {
     std::string path;
@@ -342,16 +356,18 @@ TEST(LogPanel, SaveToAFolderThatCannotTakeTheFileSaysWhy) {
       {PathIn(folder, "plain-file/log.txt"),
        "保存先のパスにフォルダーではないものが含まれています。"},
   };
+#if !defined(_WIN32)
   // The superuser may write into any folder.
   if (::geteuid() != 0) {
     targets.push_back({readOnly + "/log.txt", "アクセスが拒否されました。"});
   }
+#endif
   for (const Target& target : targets) {
     SCOPED_TRACE(target.path);
-    log.fixture().messages().shown.clear();
-    log.saves().answer = target.path;
-    ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 1));
-    const std::vector<std::string> boxes = log.Boxes();
+    messages().shown.clear();
+    saves().answer = target.path;
+    ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 1));
+    const std::vector<std::string> boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], std::string(kSaveFailed) + "\r\n" + target.path + "\r\n" + target.reason);
     EXPECT_FALSE(FileBytes(target.path));
@@ -359,6 +375,7 @@ TEST(LogPanel, SaveToAFolderThatCannotTakeTheFileSaysWhy) {
   EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"plain-file", "read-only"}));
 }
 
+#if !defined(_WIN32)
 // Limits the size of any file this process writes, for one test. The
 // simulated device runs in a process of its own and keeps writing its record.
 class ScopedFileSizeLimit {
@@ -382,50 +399,50 @@ class ScopedFileSizeLimit {
   bool ok_ = false;
 };
 
-TEST(LogPanel, SaveThatFailsPartWayKeepsTheOldFile) {
+TEST_F(LogPanel, SaveThatFailsPartWayKeepsTheOldFile) {
   const std::string address = TestAddress(kLogSaveFailsPartWay);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "500"})) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
-  QTemporaryDir folder;
+  ASSERT_TRUE(OpenAndConnect(address));
+  TemporaryFolder folder;
   ASSERT_TRUE(folder.isValid());
   const std::string path = PathIn(folder, "log.txt");
   const std::string old = "2024/03/01 00:00:00 the only copy of an older log\r\n";
   WriteFile(path, old);
-  log.saves().answer = path;
+  saves().answer = path;
 
   {
     // 500 lines are about 14 KB; the file may grow to 4 KB.
     ScopedFileSizeLimit limit(4096);
     ASSERT_TRUE(limit.ok());
-    ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 1));
+    ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 1));
   }
-  const std::vector<std::string> boxes = log.Boxes();
+  const std::vector<std::string> boxes = Boxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], std::string(kSaveFailed) + "\r\n" + path + "\r\nファイルが大きすぎます。");
   EXPECT_EQ(FileBytes(path), old);
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"log.txt"});
 }
 
-TEST(LogPanel, FailedDeleteKeepsTheCount) {
+#endif  // !defined(_WIN32)
+
+TEST_F(LogPanel, FailedDeleteKeepsTheCount) {
   const std::string address = TestAddress(kLogDeleteFails);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address)) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
+  ASSERT_TRUE(OpenAndConnect(address));
   device.Stop();
 
-  log.AnswerBoxes(MessageAnswer::kYes);
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogDelete, 2));
-  EXPECT_EQ(log.Boxes(),
+  AnswerBoxes(MessageAnswer::kYes);
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogDelete, 2));
+  EXPECT_EQ(Boxes(),
             (std::vector<std::string>{"全てのログを削除しますか？", "接続エラー : 10061"}));
   // The records are still on the device: the count and the range stay.
-  EXPECT_EQ(log.Text(id::kLogCountText), "ログ数 : 40");
-  EXPECT_EQ(log.Text(id::kLogOffset), "0");
-  EXPECT_EQ(log.Text(id::kLogFetchCount), "40");
-  EXPECT_TRUE(log.fixture().Enabled(id::kLogFetch));
-  EXPECT_TRUE(log.fixture().Enabled(id::kLogDelete));
+  EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 40");
+  EXPECT_EQ(Text(id::kLogOffset), "0");
+  EXPECT_EQ(Text(id::kLogFetchCount), "40");
+  EXPECT_TRUE(Enabled(id::kLogFetch));
+  EXPECT_TRUE(Enabled(id::kLogDelete));
 }
 
 // A log that takes a second or two to arrive: 100 to 200 records in pieces
@@ -447,34 +464,31 @@ std::size_t LineCount(const std::optional<std::string>& bytes) {
   return bytes ? static_cast<std::size_t>(std::count(bytes->begin(), bytes->end(), '\n')) : 0;
 }
 
-TEST(LogPanel, FileTakesTheOffsetAtSavingNotAtFetching) {
+TEST_F(LogPanel, FileTakesTheOffsetAtSavingNotAtFetching) {
   vantrel::testing::ScopedTimeZone zone("Asia/Kolkata");
   const std::string address = TestAddress(kLogOffsetAtSaving);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, SlowLog(100))) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
-  ASSERT_EQ(log.Text(id::kOffset), "+5");
-  QTemporaryDir folder;
+  ASSERT_TRUE(OpenAndConnect(address));
+  ASSERT_EQ(Text(id::kOffset), "+5");
+  TemporaryFolder folder;
   ASSERT_TRUE(folder.isValid());
   const std::string path = PathIn(folder, "log.txt");
-  log.saves().answer = path;
+  saves().answer = path;
 
-  log.Click(id::kLogFetch);
+  ASSERT_TRUE(Click(id::kLogFetch));
   ASSERT_TRUE(WaitFor([&] { return LogGetReceived(device); }));
   // While the records arrive the operator sets the offset to -3 and leaves
   // the edit.
-  QtDialogOf(log.window()).activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&QtDialogOf(log.window())));
-  auto* offset = log.fixture().Get<QLineEdit>(id::kOffset);
-  offset->setFocus(Qt::TabFocusReason);
-  offset->setText("-3");
-  QtDialogOf(log.window()).Control(id::kConnect)->setFocus(Qt::TabFocusReason);
-  ASSERT_EQ(log.window().OffsetHours(), -3);
-  ASSERT_TRUE(log.window().Log().FetchRunning());
+  ASSERT_TRUE(ui().ActivateWindow());
+  ASSERT_TRUE(ui().TypeText(id::kOffset, "-3"));
+  ui().PressKey(Key::kTab);
+  ASSERT_NE(ui().FocusedControl(), id::kOffset);
+  ASSERT_EQ(probe().OffsetHours(), -3);
+  ASSERT_TRUE(probe().FetchRunning());
 
-  ASSERT_TRUE(log.WaitForBoxes(1));
-  EXPECT_EQ(log.Boxes(), std::vector<std::string>{kSaved});
+  ASSERT_TRUE(WaitForBoxes(1));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kSaved});
   const std::optional<std::string> bytes = FileBytes(path);
   EXPECT_EQ(LineCount(bytes), 100u);
   EXPECT_TRUE(bytes && bytes->starts_with("2024/03/31 21:00:00 DI1 ON\r\n"
@@ -483,114 +497,111 @@ TEST(LogPanel, FileTakesTheOffsetAtSavingNotAtFetching) {
       << bytes.value_or("(no file)").substr(0, 120);
 }
 
-TEST(LogPanel, WhileAFetchRunsNeitherAFetchNorADeleteStarts) {
+TEST_F(LogPanel, WhileAFetchRunsNeitherAFetchNorADeleteStarts) {
   const std::string address = TestAddress(kLogOneFetchAtATime);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, SlowLog(100))) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
-  QTemporaryDir folder;
+  ASSERT_TRUE(OpenAndConnect(address));
+  TemporaryFolder folder;
   ASSERT_TRUE(folder.isValid());
   const std::string path = PathIn(folder, "log.txt");
-  log.saves().answer = path;
-  log.AnswerBoxes(MessageAnswer::kYes);  // a delete would be confirmed
+  saves().answer = path;
+  AnswerBoxes(MessageAnswer::kYes);  // a delete would be confirmed
 
-  log.Click(id::kLogFetch);
+  ASSERT_TRUE(Click(id::kLogFetch));
   ASSERT_TRUE(WaitFor([&] { return LogGetReceived(device); }));
-  EXPECT_TRUE(log.window().Log().FetchRunning());
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 1));
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogDelete, 2));
-  EXPECT_EQ(log.Boxes(), (std::vector<std::string>{kLogFetchRunningText, kLogFetchRunningText}));
+  EXPECT_TRUE(probe().FetchRunning());
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 1));
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogDelete, 2));
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{kLogFetchRunningText, kLogFetchRunningText}));
 
-  ASSERT_TRUE(log.WaitForBoxes(3));
-  EXPECT_EQ(log.Boxes().back(), kSaved);
+  ASSERT_TRUE(WaitForBoxes(3));
+  EXPECT_EQ(Boxes().back(), kSaved);
   const std::vector<std::string> received = device.ReceivedTcp();
   EXPECT_EQ(Count(received, "LOGGET\r\n0,100\r\nEND\r\n\r\n"), 1);
   EXPECT_EQ(Count(received, "LOGDEL\r\nEND\r\n"), 0);
-  EXPECT_EQ(log.saves().requests.size(), 1u);
+  EXPECT_EQ(saves().requests.size(), 1u);
   EXPECT_EQ(LineCount(FileBytes(path)), 100u);
-  EXPECT_EQ(log.Text(id::kLogCountText), "ログ数 : 100");
-  EXPECT_FALSE(log.window().Log().FetchRunning());
+  EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 100");
+  EXPECT_FALSE(probe().FetchRunning());
 }
 
-TEST(LogPanel, DisconnectEndsARunningFetchWithoutASave) {
+TEST_F(LogPanel, DisconnectEndsARunningFetchWithoutASave) {
   const std::string address = TestAddress(kLogDisconnectDuringFetch);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, SlowLog(100))) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
-  QTemporaryDir folder;
+  ASSERT_TRUE(OpenAndConnect(address));
+  TemporaryFolder folder;
   ASSERT_TRUE(folder.isValid());
-  log.saves().answer = PathIn(folder, "log.txt");
+  saves().answer = PathIn(folder, "log.txt");
 
-  log.Click(id::kLogFetch);
+  ASSERT_TRUE(Click(id::kLogFetch));
   ASSERT_TRUE(WaitFor([&] { return LogGetReceived(device); }));
-  log.fixture().ClickConnect();  // disconnect
-  EXPECT_FALSE(log.window().IsConnected());
-  ASSERT_TRUE(log.WaitForBoxes(1));
-  EXPECT_EQ(log.Boxes(), std::vector<std::string>{"通信エラー : 10060"});
-  EXPECT_TRUE(log.saves().requests.empty());
-  ASSERT_TRUE(WaitFor([&] { return !log.window().Log().FetchRunning(); }));
+  ASSERT_TRUE(Click(id::kConnect));  // disconnect
+  EXPECT_FALSE(probe().IsConnected());
+  ASSERT_TRUE(WaitForBoxes(1));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"通信エラー : 10060"});
+  EXPECT_TRUE(saves().requests.empty());
+  ASSERT_TRUE(WaitFor([&] { return !probe().FetchRunning(); }));
 
   // Connected again, the log is fetched and saved whole.
-  ASSERT_TRUE(log.fixture().ConnectTo(address));
-  ASSERT_TRUE(log.ClickAndWaitForBoxes(id::kLogFetch, 2));
-  EXPECT_EQ(log.Boxes().back(), kSaved);
-  EXPECT_EQ(LineCount(FileBytes(*log.saves().answer)), 100u);
+  ASSERT_TRUE(ConnectTo(address));
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 2));
+  EXPECT_EQ(Boxes().back(), kSaved);
+  EXPECT_EQ(LineCount(FileBytes(*saves().answer)), 100u);
 }
 
-TEST(LogPanel, BusyBarShowsTheRecordsReceivedDuringAFetchThenItsMarqueeAgain) {
+TEST_F(LogPanel, BusyBarShowsTheRecordsReceivedDuringAFetchThenItsMarqueeAgain) {
   const std::string address = TestAddress(kLogFetchProgress);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, SlowLog(200))) << device.failure();
-  LogWindow log;
-  ASSERT_TRUE(log.InitAndConnect(address));
-  QTemporaryDir folder;
+  ASSERT_TRUE(OpenAndConnect(address));
+  TemporaryFolder folder;
   ASSERT_TRUE(folder.isValid());
-  log.saves().answer = PathIn(folder, "log.txt");
-  auto* bar = log.fixture().Get<QProgressBar>(id::kBusyBar);
+  saves().answer = PathIn(folder, "log.txt");
 
-  log.Click(id::kLogFetch);
+  ASSERT_TRUE(Click(id::kLogFetch));
   // Watches the bar until the save: the values it shows, and a picture of
   // the window halfway.
   std::vector<int> values;
   std::string textHalfway;
-  const QString picturePath =
-      QDir(VANTREL_UI_TEST_OUTPUT_DIR).filePath("vantrel_window_log_progress.png");
+  const std::string picturePath =
+      std::string(VANTREL_UI_TEST_OUTPUT_DIR) + "/vantrel_window_log_progress.png";
   ASSERT_TRUE(WaitFor(
       [&] {
-        if (bar->isVisible() && bar->maximum() != 0) {
-          EXPECT_EQ(bar->minimum(), 0);
-          EXPECT_EQ(bar->maximum(), 200);
-          if (values.empty() || values.back() != bar->value()) {
-            values.push_back(bar->value());
+        const testing::BusyBarState bar = ui().BusyBar(id::kBusyBar);
+        if (Shown(id::kBusyBar) && bar.maximum != 0) {
+          EXPECT_EQ(bar.minimum, 0);
+          EXPECT_EQ(bar.maximum, 200);
+          if (values.empty() || values.back() != bar.value) {
+            values.push_back(bar.value);
           }
-          if (textHalfway.empty() && bar->value() >= 60 && bar->value() <= 140) {
-            textHalfway = bar->text().toStdString();
-            EXPECT_TRUE(QtDialogOf(log.window()).grab().toImage().save(picturePath, "PNG"));
+          if (textHalfway.empty() && bar.value >= 60 && bar.value <= 140) {
+            textHalfway = bar.text;
+            EXPECT_TRUE(ui().SavePicture(picturePath));
           }
         }
-        return !log.fixture().messages().shown.empty();
+        return !messages().shown.empty();
       },
       30000));
-  EXPECT_EQ(log.Boxes(), std::vector<std::string>{kSaved});
-  std::printf("window picture: %s\n", picturePath.toStdString().c_str());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{kSaved});
+  std::printf("window picture: %s\n", picturePath.c_str());
 
   // A few updates a second over the fetch's second or two, only forward.
   EXPECT_GE(values.size(), 4u);
   EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
   EXPECT_FALSE(textHalfway.empty());
   EXPECT_TRUE(textHalfway.ends_with(" / 200 件")) << textHalfway;
-  EXPECT_EQ(LineCount(FileBytes(*log.saves().answer)), 200u);
+  EXPECT_EQ(LineCount(FileBytes(*saves().answer)), 200u);
 
   // Done: the bar goes, its timer stops, and other busy work gets the marquee.
-  EXPECT_TRUE(WaitFor([&] { return !bar->isVisible(); }));
-  EXPECT_FALSE(log.window().HasTimer(kLogProgressTimer));
-  log.window().Post(BusyBegin{});
-  ASSERT_TRUE(WaitFor([&] { return bar->isVisible(); }));
-  QTest::qWait(3 * kLogProgressPeriodMs);
-  EXPECT_EQ(bar->minimum(), 0);
-  EXPECT_EQ(bar->maximum(), 0);
+  EXPECT_TRUE(WaitFor([&] { return !Shown(id::kBusyBar); }));
+  EXPECT_EQ(ui().TimerPeriod(kLogProgressTimer), -1);
+  window().window().Post(BusyBegin{});
+  ASSERT_TRUE(WaitFor([&] { return Shown(id::kBusyBar); }));
+  ui().Pause(3 * kLogProgressPeriodMs);
+  EXPECT_EQ(ui().BusyBar(id::kBusyBar).minimum, 0);
+  EXPECT_EQ(ui().BusyBar(id::kBusyBar).maximum, 0);
 }
 
 }  // namespace

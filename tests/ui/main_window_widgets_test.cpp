@@ -1,6 +1,6 @@
-// The main window as it starts: every control where the layout puts it, the
-// window's frame, fonts and icon, the initial state of its lists, and its
-// keys.
+// The main window's Qt widgets as it starts: every row of the control table
+// made into its widget where the layout puts it, the window's frame, fonts
+// and icon, and Qt's side of its keys.
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "behaviour/window_probe.h"
 #include "ui/window/control_ids.h"
+#include "ui/window/main_window_controls.h"
 #include "ui/window/window_fonts.h"
 #include "window_fixture.h"
 
@@ -29,141 +31,29 @@ namespace {
 using testing::WindowSetup;
 using testing::WindowUnderTest;
 
-enum class Kind {
-  kLabel,
-  kList,
-  kEdit,
-  kButton,
-  kGroup,
-  kDisplay,
-  kCheck,
-  kRadio,
-  kLine,
-  kProgress
-};
-
-struct ExpectedControl {
-  int id;
-  Kind kind;
-  const char* text;
-  int x, y, width, height;  // dialog units
-  bool hidden;              // hidden from the start, never shown
-};
-
-const ExpectedControl kExpected[] = {
-    {kNoId, Kind::kLabel, "ネットワークデバイス選択 :", 5, 5, 70, 8, false},
-    {1028, Kind::kList, "", 5, 15, 330, 30, false},
-    {kNoId, Kind::kLabel, "IPアドレス :", 5, 40, 31, 8, false},
-    {1029, Kind::kEdit, "", 45, 38, 70, 14, false},
-    {1030, Kind::kButton, "接続", 130, 38, 50, 14, false},
-    {1087, Kind::kGroup, "時間の設定", 5, 60, 200, 100, false},
-    {1088, Kind::kLabel, "タイムゾーンのオフセット (UTC±時間) :", 10, 77, 107, 8, false},
-    {1043, Kind::kEdit, "", 165, 75, 25, 14, false},
-    {1089, Kind::kLabel, "PC時計時刻 :", 10, 97, 55, 15, false},
-    {1042, Kind::kDisplay, "", 75, 97, 115, 15, false},
-    {1044, Kind::kButton, "PC時刻に同期", 10, 117, 180, 14, false},
-    {1090, Kind::kLabel, "ULVANI時計時刻 :", 10, 137, 55, 15, false},
-    {1041, Kind::kDisplay, "", 75, 137, 115, 15, false},
-    {1051, Kind::kLabel, "スタティック", 200, 40, 140, 8, false},
-    {1085, Kind::kGroup, "ログの取得", 210, 60, 125, 50, false},
-    {1040, Kind::kLabel, "スタティック", 220, 75, 50, 8, false},
-    {1027, Kind::kButton, "取得実行", 280, 72, 50, 14, false},
-    {1091, Kind::kButton, "削除", 280, 90, 50, 14, false},
-    {kNoId, Kind::kLabel, "オフセット :", 215, 160, 28, 8, true},
-    {1025, Kind::kEdit, "", 245, 155, 30, 14, true},
-    {kNoId, Kind::kLabel, "取得件数 :", 270, 155, 32, 8, true},
-    {1026, Kind::kEdit, "", 290, 155, 40, 14, true},
-    {1086, Kind::kGroup, "ブザー", 210, 115, 125, 40, false},
-    {1054, Kind::kButton, "テスト鳴動", 280, 131, 50, 14, false},
-    {kNoId, Kind::kLine, "", 5, 170, 335, 1, false},
-    {1081, Kind::kGroup, "NTPサーバの設定", 5, 180, 200, 70, false},
-    {1082, Kind::kLabel, "NTPサーバ 1 :", 10, 200, 40, 8, false},
-    {1045, Kind::kEdit, "", 75, 200, 115, 14, false},
-    {1083, Kind::kLabel, "NTPサーバ 2 :", 10, 215, 40, 8, false},
-    {1046, Kind::kEdit, "", 75, 215, 115, 14, false},
-    {1084, Kind::kLabel, "NTPサーバ 3 :", 10, 230, 40, 8, false},
-    {1047, Kind::kEdit, "", 75, 230, 115, 14, false},
-    {1070, Kind::kGroup, "ブザーの連動設定", 5, 255, 200, 120, false},
-    {1000, Kind::kCheck, "", 10, 271, 46, 10, false},
-    {1001, Kind::kRadio, "連続", 65, 271, 25, 10, false},
-    {1002, Kind::kRadio, "指定時間 (秒)", 100, 271, 55, 10, false},
-    {1003, Kind::kEdit, "", 155, 270, 40, 12, false},
-    {1005, Kind::kCheck, "", 10, 283, 46, 10, false},
-    {1006, Kind::kRadio, "連続", 65, 283, 25, 10, false},
-    {1007, Kind::kRadio, "指定時間 (秒)", 100, 283, 55, 10, false},
-    {1008, Kind::kEdit, "", 155, 282, 40, 12, false},
-    {1010, Kind::kCheck, "", 10, 295, 46, 10, false},
-    {1011, Kind::kRadio, "連続", 65, 295, 25, 10, false},
-    {1012, Kind::kRadio, "指定時間 (秒)", 100, 295, 55, 10, false},
-    {1013, Kind::kEdit, "", 155, 294, 40, 12, false},
-    {1015, Kind::kCheck, "", 10, 307, 46, 10, false},
-    {1016, Kind::kRadio, "連続", 65, 307, 25, 10, false},
-    {1017, Kind::kRadio, "指定時間 (秒)", 100, 307, 55, 10, false},
-    {1018, Kind::kEdit, "", 155, 306, 40, 12, false},
-    {1020, Kind::kCheck, "", 10, 319, 46, 10, false},
-    {1021, Kind::kRadio, "連続", 65, 319, 25, 10, false},
-    {1022, Kind::kRadio, "指定時間 (秒)", 100, 319, 55, 10, false},
-    {1023, Kind::kEdit, "", 155, 319, 40, 12, false},
-    {1055, Kind::kCheck, "", 10, 330, 46, 10, false},
-    {1056, Kind::kRadio, "連続", 65, 331, 25, 10, false},
-    {1057, Kind::kRadio, "指定時間 (秒)", 100, 331, 55, 10, false},
-    {1058, Kind::kEdit, "", 155, 330, 40, 12, false},
-    {1060, Kind::kCheck, "", 10, 342, 46, 10, false},
-    {1061, Kind::kRadio, "連続", 65, 343, 25, 10, false},
-    {1062, Kind::kRadio, "指定時間 (秒)", 100, 343, 55, 10, false},
-    {1063, Kind::kEdit, "", 155, 342, 40, 12, false},
-    {1065, Kind::kCheck, "", 10, 354, 46, 10, false},
-    {1066, Kind::kRadio, "連続", 65, 355, 25, 10, false},
-    {1067, Kind::kRadio, "指定時間 (秒)", 100, 355, 55, 10, false},
-    {1068, Kind::kEdit, "", 155, 354, 40, 12, false},
-    {1031, Kind::kEdit, "", 340, 15, 140, 345, false},
-    {1071, Kind::kGroup, "PING", 210, 180, 130, 160, false},
-    {1072, Kind::kLabel, "送信先1 :", 220, 196, 28, 8, false},
-    {1033, Kind::kEdit, "", 265, 192, 65, 14, false},
-    {1073, Kind::kLabel, "送信先2 :", 220, 210, 28, 8, false},
-    {1034, Kind::kEdit, "", 265, 206, 65, 14, false},
-    {1074, Kind::kLabel, "送信先3 :", 220, 223, 28, 8, false},
-    {1035, Kind::kEdit, "", 265, 220, 65, 14, false},
-    {1075, Kind::kLabel, "送信先4 :", 220, 238, 28, 8, false},
-    {1036, Kind::kEdit, "", 265, 234, 65, 14, false},
-    {1076, Kind::kLabel, "タイムアウト (秒) :", 220, 255, 48, 8, false},
-    {1037, Kind::kEdit, "", 290, 252, 40, 14, false},
-    {1077, Kind::kLabel, "実行間隔 (秒) :", 220, 270, 46, 8, false},
-    {1038, Kind::kEdit, "", 290, 268, 40, 14, false},
-    {1078, Kind::kLabel, "エラー判定回数 :", 220, 285, 47, 8, false},
-    {1039, Kind::kEdit, "", 290, 283, 40, 14, false},
-    {1079, Kind::kLabel, "エラー時動作 :", 220, 305, 40, 8, false},
-    {1048, Kind::kList, "", 265, 304, 65, 140, false},
-    {1080, Kind::kLabel, "動作対象DO :", 220, 320, 41, 8, false},
-    {1049, Kind::kList, "", 265, 320, 65, 105, false},
-    {1052, Kind::kLabel, "スタティック", 10, 390, 220, 8, false},
-    {1053, Kind::kProgress, "", 10, 385, 275, 14, false},
-    {1032, Kind::kButton, "設定書込", 290, 385, 50, 14, false},
-};
-
-bool IsKind(QWidget* widget, Kind kind) {
-  switch (kind) {
-    case Kind::kLabel:
-    case Kind::kDisplay:
+bool IsKind(QWidget* widget, const ControlRow& row) {
+  switch (row.kind) {
+    case ControlKind::kLabel:
+    case ControlKind::kDisplay:
       return qobject_cast<QLabel*>(widget) != nullptr;
-    case Kind::kList:
+    case ControlKind::kDropDownList:
       return qobject_cast<QComboBox*>(widget) != nullptr;
-    case Kind::kEdit:
-      return qobject_cast<QLineEdit*>(widget) != nullptr ||
-             qobject_cast<QPlainTextEdit*>(widget) != nullptr;
-    case Kind::kButton:
+    case ControlKind::kEdit:
+      return (row.style & kMultiLine) ? qobject_cast<QPlainTextEdit*>(widget) != nullptr
+                                      : qobject_cast<QLineEdit*>(widget) != nullptr;
+    case ControlKind::kPushButton:
       return qobject_cast<QPushButton*>(widget) != nullptr;
-    case Kind::kGroup:
+    case ControlKind::kGroupBox:
       return qobject_cast<QGroupBox*>(widget) != nullptr;
-    case Kind::kCheck:
+    case ControlKind::kCheckBox:
       return qobject_cast<QCheckBox*>(widget) != nullptr;
-    case Kind::kRadio:
+    case ControlKind::kRadioButton:
       return qobject_cast<QRadioButton*>(widget) != nullptr;
-    case Kind::kLine: {
+    case ControlKind::kSeparator: {
       auto* frame = qobject_cast<QFrame*>(widget);
       return frame != nullptr && frame->frameShape() == QFrame::HLine;
     }
-    case Kind::kProgress:
+    case ControlKind::kProgressBar:
       return qobject_cast<QProgressBar*>(widget) != nullptr;
   }
   return false;
@@ -183,41 +73,31 @@ QString OwnText(QWidget* widget) {
   return QString();
 }
 
-bool IsTabStop(Kind kind, const char* text) {
-  switch (kind) {
-    case Kind::kEdit:
-    case Kind::kList:
-    case Kind::kCheck:
-    case Kind::kButton:
-      return true;
-    case Kind::kRadio:
-      return QString::fromUtf8(text) == QStringLiteral("連続");
-    default:
-      return false;
-  }
-}
-
-TEST(MainWindowLayout, EveryControlHasItsIdKindTextAndPlace) {
+// The Qt window makes each row of the control table into its widget, in the
+// table's order: its kind, its own text, its place in pixels, whether it is
+// a tab stop and whether it starts hidden. (The table itself is checked by
+// the behaviour tests.)
+TEST(MainWindowQtLayout, EveryRowOfTheTableBecomesItsWidget) {
   WindowUnderTest fixture;
   CVantrelDlg& window = fixture.window();
   const std::vector<CreatedControl>& controls = QtDialogOf(window).Controls();
-  ASSERT_EQ(controls.size(), std::size(kExpected));
+  ASSERT_EQ(controls.size(), kMainWindowControlCount);
   const DialogUnits& units = QtDialogOf(window).Units();
   for (std::size_t i = 0; i < controls.size(); ++i) {
-    const ExpectedControl& expected = kExpected[i];
+    const ControlRow& expected = kMainWindowControls[i];
     QWidget* widget = controls[i].widget;
     SCOPED_TRACE(::testing::Message() << "control " << i << " (ID " << expected.id << ")");
     EXPECT_EQ(controls[i].row.id, expected.id);
     if (expected.id != kNoId) {
       EXPECT_EQ(QtDialogOf(window).Control(expected.id), widget);
     }
-    EXPECT_TRUE(IsKind(widget, expected.kind));
+    EXPECT_TRUE(IsKind(widget, expected));
     EXPECT_EQ(OwnText(widget), QString::fromUtf8(expected.text));
     QRect place = units.ToPixels(expected.x, expected.y, expected.width, expected.height);
     EXPECT_EQ(widget->x(), units.ToPixelsX(expected.x));
     // Labels and displays may be higher, to hold the font's line, centred on
     // their place (to half a pixel).
-    bool higher = expected.kind == Kind::kLabel || expected.kind == Kind::kDisplay;
+    bool higher = expected.kind == ControlKind::kLabel || expected.kind == ControlKind::kDisplay;
     if (higher) {
       EXPECT_LE(widget->y(), place.y());
       EXPECT_GE(widget->y() + widget->height(), place.y() + place.height());
@@ -226,52 +106,32 @@ TEST(MainWindowLayout, EveryControlHasItsIdKindTextAndPlace) {
       EXPECT_EQ(widget->y(), place.y());
     }
     // Labels, boxes, radios and lists may be wider, to show their text whole.
-    bool grows = expected.kind == Kind::kLabel || expected.kind == Kind::kCheck ||
-                 expected.kind == Kind::kRadio || expected.kind == Kind::kList;
+    bool grows = expected.kind == ControlKind::kLabel || expected.kind == ControlKind::kCheckBox ||
+                 expected.kind == ControlKind::kRadioButton ||
+                 expected.kind == ControlKind::kDropDownList;
     if (grows) {
       EXPECT_GE(widget->width(), place.width());
     } else {
       EXPECT_EQ(widget->width(), place.width());
     }
-    if (expected.kind == Kind::kList) {
+    if (expected.kind == ControlKind::kDropDownList) {
       // The closed list; the table's height includes the opened list.
       EXPECT_LE(widget->height(), place.height());
     } else if (!higher) {
       EXPECT_EQ(widget->height(), place.height());
     }
-    EXPECT_EQ(controls[i].row.style & kHidden ? true : false, expected.hidden);
+    EXPECT_EQ(controls[i].row.style & kHidden, expected.style & kHidden);
     bool tabStop = (widget->focusPolicy() & Qt::TabFocus) != 0;
-    EXPECT_EQ(tabStop, IsTabStop(expected.kind, expected.text));
+    EXPECT_EQ(tabStop, (expected.style & kTabStop) != 0);
   }
 }
 
-TEST(MainWindowLayout, TabOrderIsTheTableOrder) {
-  WindowUnderTest fixture;
-  std::vector<QWidget*> tabStops;
-  for (const CreatedControl& control : QtDialogOf(fixture.window()).Controls()) {
-    if (control.widget->focusPolicy() & Qt::TabFocus) {
-      tabStops.push_back(control.widget);
-    }
-  }
-  ASSERT_GT(tabStops.size(), 1u);
-  std::set<QWidget*> isTabStop(tabStops.begin(), tabStops.end());
-  QWidget* current = tabStops.front();
-  for (std::size_t i = 1; i < tabStops.size(); ++i) {
-    QWidget* next = current->nextInFocusChain();
-    while (isTabStop.count(next) == 0) {
-      next = next->nextInFocusChain();
-    }
-    EXPECT_EQ(next, tabStops[i]) << "after tab stop " << i - 1;
-    current = next;
-  }
-}
-
-TEST(MainWindowLayout, OneRadioGroupPerBuzzerRow) {
+TEST(MainWindowQtLayout, OneRadioGroupPerBuzzerRow) {
   WindowUnderTest fixture;
   std::set<QButtonGroup*> groups;
   for (const id::LinkRowIds& row : id::kLinkRows) {
-    auto* continuous = fixture.Get<QRadioButton>(row.continuous);
-    auto* timed = fixture.Get<QRadioButton>(row.timed);
+    auto* continuous = WidgetOf<QRadioButton>(fixture, row.continuous);
+    auto* timed = WidgetOf<QRadioButton>(fixture, row.timed);
     ASSERT_NE(continuous->group(), nullptr);
     EXPECT_EQ(continuous->group(), timed->group());
     EXPECT_TRUE(continuous->group()->exclusive());
@@ -281,7 +141,7 @@ TEST(MainWindowLayout, OneRadioGroupPerBuzzerRow) {
   EXPECT_EQ(groups.size(), id::kLinkRows.size());
 }
 
-TEST(MainWindowStart, FrameFontsAndIcon) {
+TEST(MainWindowQtStart, FrameFontsAndIcon) {
   WindowUnderTest fixture;
   CVantrelDlg& window = fixture.window();
   const DialogUnits& units = QtDialogOf(window).Units();
@@ -320,7 +180,7 @@ TEST(MainWindowStart, FrameFontsAndIcon) {
   EXPECT_FALSE(icon.pixmap(32, 32).isNull());
 }
 
-TEST(MainWindowStart, FitsA1366By768ScreenWithItsTitleBar) {
+TEST(MainWindowQtStart, FitsA1366By768ScreenWithItsTitleBar) {
   // At the test platform's 96 dots per inch the dialog font has 12 pixels to
   // the em: a dialog unit down is 1.5 pixels, across 1.75.
   WindowUnderTest fixture;
@@ -331,41 +191,7 @@ TEST(MainWindowStart, FitsA1366By768ScreenWithItsTitleBar) {
   EXPECT_LE(QtDialogOf(fixture.window()).height() + kTitleBar, 768);
 }
 
-TEST(MainWindowStart, InitialStateOfStatusListsAndFocus) {
-  WindowUnderTest fixture;
-  ASSERT_TRUE(fixture.Init());
-  CVantrelDlg& window = fixture.window();
-
-  auto* bar = fixture.Get<QProgressBar>(id::kBusyBar);
-  EXPECT_FALSE(bar->isVisible());
-  EXPECT_EQ(bar->maximum(), 0);  // the marquee
-  EXPECT_EQ(fixture.Text(id::kStatusLine), "Version 1.00");
-  EXPECT_TRUE(fixture.Visible(id::kStatusLine));
-
-  auto entries = [&](int list) {
-    std::vector<std::string> texts;
-    for (int i = 0; i < window.ListCount(list); ++i) {
-      texts.push_back(window.ListEntryText(list, i));
-    }
-    return texts;
-  };
-  EXPECT_EQ(entries(id::kAdapterList),
-            (std::vector<std::string>{"10.0.0.7 (wlan0)", "172.16.0.9 ()", "192.168.1.5 (eth0)"}));
-  EXPECT_EQ(window.ListSelection(id::kAdapterList), 0);
-  EXPECT_EQ(entries(id::kPingAction),
-            (std::vector<std::string>{"なし", "ON （復帰時OFF）", "OFF （復帰時ON）",
-                                      "電源投入時に戻る"}));
-  EXPECT_EQ(window.ListSelection(id::kPingAction), 0);
-  EXPECT_EQ(entries(id::kPingTarget),
-            (std::vector<std::string>{"全DO", "DO1", "DO2", "DO3", "DO4"}));
-  EXPECT_EQ(window.ListSelection(id::kPingTarget), 0);
-
-  EXPECT_EQ(window.DeviceClockReading().timeBase, 0u);
-  EXPECT_EQ(QtDialogOf(window).focusWidget(), QtDialogOf(window).Control(id::kAddress));
-  EXPECT_TRUE(fixture.messages().shown.empty());
-}
-
-TEST(MainWindowStart, DisconnectedLayoutShowsOnlyTheConnectionRow) {
+TEST(MainWindowQtStart, DisconnectedLayoutShowsOnlyTheConnectionRow) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
   std::set<QWidget*> shown;
@@ -399,7 +225,7 @@ TEST(MainWindowStart, DisconnectedLayoutShowsOnlyTheConnectionRow) {
   }
 }
 
-TEST(MainWindowStart, WithoutAdaptersSaysSoAndNeverShowsTheWindow) {
+TEST(MainWindowQtStart, WithoutAdaptersSaysSoAndNeverShowsTheWindow) {
   WindowSetup setup;
   setup.adapters.clear();
   WindowUnderTest fixture(setup);
@@ -416,40 +242,40 @@ TEST(MainWindowStart, WithoutAdaptersSaysSoAndNeverShowsTheWindow) {
   EXPECT_EQ(QtDialogOf(fixture.window()).result(), -1);
 }
 
-TEST(MainWindowStart, MessageBoxCaptionIsTheProgramsFileName) {
+TEST(MainWindowQtStart, MessageBoxCaptionIsTheProgramsFileName) {
   // The test program is vantrel_ui_tests: its name without extension.
   EXPECT_EQ(ApplicationName(), "vantrel_ui_tests");
 }
 
-TEST(MainWindowKeys, EnterDoesNothingAnywhere) {
+TEST(MainWindowQtKeys, EnterDoesNothingAnywhere) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
   fixture.TypeAddress("127.0.0.132");
-  auto* edit = fixture.Get<QLineEdit>(id::kAddress);
+  auto* edit = WidgetOf<QLineEdit>(fixture, id::kAddress);
   QTest::keyClick(edit, Qt::Key_Return);
   QTest::keyClick(edit, Qt::Key_Enter);
-  auto* connect = fixture.Get<QPushButton>(id::kConnect);
+  auto* connect = WidgetOf<QPushButton>(fixture, id::kConnect);
   connect->setFocus();
   QTest::keyClick(connect, Qt::Key_Return);
   QTest::qWait(50);
   EXPECT_TRUE(QtDialogOf(fixture.window()).isVisible());
   EXPECT_TRUE(fixture.Enabled(id::kConnect));  // no connect started
-  EXPECT_EQ(fixture.window().Workers().Running(), 0);
+  EXPECT_EQ(testing::WindowProbe(fixture.window()).RunningWorkers(), 0);
   EXPECT_TRUE(fixture.messages().shown.empty());
   // Space still presses the focused button: only Enter is taken away.
   QTest::keyClick(connect, Qt::Key_Space);
   EXPECT_FALSE(fixture.Enabled(id::kConnect));
 }
 
-TEST(MainWindowKeys, EscClosesTheWindow) {
+TEST(MainWindowQtKeys, EscClosesTheWindow) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  QTest::keyClick(fixture.Get<QLineEdit>(id::kAddress), Qt::Key_Escape);
+  QTest::keyClick(WidgetOf<QLineEdit>(fixture, id::kAddress), Qt::Key_Escape);
   EXPECT_FALSE(QtDialogOf(fixture.window()).isVisible());
   EXPECT_EQ(QtDialogOf(fixture.window()).result(), QDialog::Rejected);
 }
 
-TEST(MainWindowKeys, CloseBoxClosesTheWindow) {
+TEST(MainWindowQtKeys, CloseBoxClosesTheWindow) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
   EXPECT_TRUE(QtDialogOf(fixture.window()).close());
@@ -457,10 +283,10 @@ TEST(MainWindowKeys, CloseBoxClosesTheWindow) {
   EXPECT_EQ(QtDialogOf(fixture.window()).result(), QDialog::Rejected);
 }
 
-TEST(MainWindowKeys, DigitsOnlyEditsRefuseOtherTypedCharacters) {
+TEST(MainWindowQtKeys, DigitsOnlyEditsRefuseOtherTypedCharacters) {
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  auto* count = fixture.Get<QLineEdit>(id::kPingErrorCount);
+  auto* count = WidgetOf<QLineEdit>(fixture, id::kPingErrorCount);
   count->clear();
   QTest::keyClicks(count, "x-1a2 +");
   EXPECT_EQ(count->text(), QStringLiteral("12"));
@@ -482,7 +308,7 @@ struct SignedTyping {
 };
 
 // The offset edit takes one leading sign, typed, and digits after it.
-TEST(MainWindowKeys, OffsetEditTakesALeadingSignThenDigits) {
+TEST(MainWindowQtKeys, OffsetEditTakesALeadingSignThenDigits) {
   // A sign typed after the cursor moved past "+9" is no leading sign.
   const SignedTyping cases[] = {
       {"", false, "-5", "-5"},  {"", false, "+12", "+12"}, {"", false, "x-1a2 +", "-12"},
@@ -491,7 +317,7 @@ TEST(MainWindowKeys, OffsetEditTakesALeadingSignThenDigits) {
   };
   WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  auto* offset = fixture.Get<QLineEdit>(id::kOffset);
+  auto* offset = WidgetOf<QLineEdit>(fixture, id::kOffset);
   for (const SignedTyping& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " + " + c.typed);
     offset->setText(QString::fromUtf8(c.before));

@@ -4,10 +4,11 @@
 
 #include <ostream>
 
+#include "behaviour/window_probe.h"
+#include "behaviour/window_under_test.h"
 #include "test_addresses.h"
 #include "ui/window/control_ids.h"
 #include "ui/window/start_options.h"
-#include "window_fixture.h"
 
 #include "devsim_runner.h"
 
@@ -67,8 +68,9 @@ TEST(StartOptionsInWindow, AddressOptionFillsTheEditAndConnectsAtStart) {
   // The connect is under way before the window first shows.
   EXPECT_EQ(fixture.Text(id::kAddress), address);
   EXPECT_FALSE(fixture.Enabled(id::kConnect));
-  EXPECT_EQ(fixture.window().Link()->DeviceAddress(), address);
-  ASSERT_TRUE(testing::WaitFor([&] { return fixture.window().IsConnected(); }));
+  EXPECT_EQ(testing::WindowProbe(fixture.window()).Link()->DeviceAddress(), address);
+  ASSERT_TRUE(fixture.ui().WaitFor(
+      [&] { return testing::WindowProbe(fixture.window()).IsConnected(); }, 20000));
   EXPECT_TRUE(fixture.messages().shown.empty());
 }
 
@@ -80,7 +82,7 @@ TEST(StartOptionsInWindow, AddressAsSeparateArgumentAsksForAnAddress) {
   EXPECT_EQ(fixture.Text(id::kAddress), "");
   EXPECT_EQ(fixture.messages().Texts(), std::vector<std::string>{"接続先を入力してください。"});
   EXPECT_TRUE(fixture.Enabled(id::kConnect));
-  EXPECT_EQ(fixture.window().Workers().Running(), 0);
+  EXPECT_EQ(testing::WindowProbe(fixture.window()).RunningWorkers(), 0);
 }
 
 struct AdapterCase {
@@ -101,9 +103,9 @@ TEST_P(AdapterOptionTest, SelectsTheMatchingEntryElseKeepsTheFirst) {
   setup.arguments = GetParam().arguments;
   WindowUnderTest fixture(setup);
   ASSERT_TRUE(fixture.Init());
-  CVantrelDlg& window = fixture.window();
-  EXPECT_EQ(window.ListEntryText(id::kAdapterList, window.ListSelection(id::kAdapterList)),
-            GetParam().selected);
+  const int selected = fixture.ui().ListSelection(id::kAdapterList);
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(fixture.ui().ListEntries(id::kAdapterList).at(selected), GetParam().selected);
   EXPECT_TRUE(fixture.messages().shown.empty());
   EXPECT_EQ(fixture.Text(id::kAddress), "");
 }
