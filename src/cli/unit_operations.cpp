@@ -118,9 +118,9 @@ MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::
   std::string rest;
   link::ReserveReply(rest, 2 * link::kLogStreamRun);
   std::size_t endLinesFrom = 0;
-  if (link::ExchangeCommand(context, 0, link::MakeLogGetRequest(offset, count), &rest,
-                            link::ReplyTimeLimit::kEachReceive, observe, &endLinesFrom,
-                            drain) != 0) {
+  if (link::ExchangeCommand(
+          context, link::ExchangeCompletion::kNone, link::MakeLogGetRequest(offset, count), &rest,
+          link::ReplyTimeLimit::kEachReceive, observe, &endLinesFrom, drain) != 0) {
     return Outcome(context);
   }
   stream.Finish(rest, endLinesFrom);
@@ -147,7 +147,8 @@ MaybeFailure BuzzUnit(const std::string& address) {
   CliLink context(address);
   // As in the window: the whole reply within one receive time-out, so a
   // trickling unit cannot hold a script up.
-  link::ExchangeCommand(context, 0, kBuzzerTestRequest, nullptr, link::ReplyTimeLimit::kWholeReply);
+  link::ExchangeCommand(context, link::ExchangeCompletion::kNone, kBuzzerTestRequest, nullptr,
+                        link::ReplyTimeLimit::kWholeReply);
   return Outcome(context);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/exchange.h"
+#include "link/trace_log.h"
 #include "platform/local_time.h"
 #include "platform/socket.h"
 

@@ -2,6 +2,7 @@
 #include "link/connect_sequence.h"
 #include "link/exchange.h"
 #include "link/messages.h"
+#include "link/trace_log.h"
 
 namespace vantrel::link {
 
@@ -10,7 +11,7 @@ void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState&
   int error = 0;
   platform::SocketHandle s = platform::CreateTcpSocket(&error);
   if (s == platform::kInvalidSocket) {
-    context.PostMessage(WM_LINK_CONNECT_FAILED, kFailSocket, error);
+    context.PostResult(LinkConnectFailed{kFailSocket, error});
     return;  // the trace pane keeps its text
   }
   std::uint64_t ticket = record.Record(s);
@@ -19,7 +20,7 @@ void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState&
   std::optional<std::uint32_t> address = ResolveDeviceAddress(context.DeviceAddress());
   if (!address) {
     TraceLog(context, "アドレス解決失敗\r\n");
-    context.PostMessage(WM_LINK_CONNECT_FAILED, kFailAddress, -1);
+    context.PostResult(LinkConnectFailed{kFailAddress, -1});
     record.Close(ticket, s);
     return;
   }
@@ -28,7 +29,7 @@ void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState&
   if (error != 0) {
     record.Release(ticket);  // the socket is already closed
     TraceLog(context, "接続失敗 err=%d\r\n", error);
-    context.PostMessage(WM_LINK_CONNECT_FAILED, kFailConnect, error);
+    context.PostResult(LinkConnectFailed{kFailConnect, error});
     return;
   }
 
@@ -39,7 +40,7 @@ void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState&
       TraceLog(context, "受信データが上限 (%zu バイト) を超えました\r\n", kMaxParamReply);
     }
     TraceLog(context, "通信失敗 err=%d\r\n", result);
-    context.PostMessage(WM_LINK_CONNECT_FAILED, kFailCommunication, result);
+    context.PostResult(LinkConnectFailed{kFailCommunication, result});
     record.Close(ticket, s);
     return;
   }
@@ -54,15 +55,15 @@ void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState&
     value.assign(pair.value);
     TraceLog(context, "%s : %s\r\n", key.c_str(), value.c_str());
     if (!apply(key, value)) {
-      context.PostMessage(WM_LINK_CONNECT_FAILED, kFailUnknownModel, 0);
+      context.PostResult(LinkConnectFailed{kFailUnknownModel, 0});
       record.Close(ticket, s);
       return;
     }
   }
   if (newOldState == 0) {
-    context.PostMessage(WM_LINK_BASIC_MODE, 0, 0);
+    context.PostResult(LinkBasicMode{});
   } else {
-    context.PostMessage(WM_LINK_CONNECTED, 0, 0);
+    context.PostResult(LinkConnected{});
   }
   record.Close(ticket, s);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "link/messages.h"
+#include "link/trace_log.h"
 
 namespace vantrel::link {
 
@@ -93,15 +94,15 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 
 }  // namespace
 
-std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply, ReplyTimeLimit limit,
+std::int32_t ExchangeCommand(LinkContext& context, ExchangeCompletion completion,
+                             std::string request, std::string* reply, ReplyTimeLimit limit,
                              const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom,
                              const ReplyDrain& drain) {
   CurrentSocket& record = context.SocketRecord();
   int error = 0;
   platform::SocketHandle s = platform::CreateTcpSocket(&error);
   if (s == platform::kInvalidSocket) {
-    context.PostMessage(WM_EXCHANGE_FAILED, kFailSocket, error);
+    context.PostResult(ExchangeFailed{kFailSocket, error});
     return kExchangeFailure;
   }
   std::uint64_t ticket = record.Record(s);
@@ -109,7 +110,7 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
   std::optional<std::uint32_t> address = ResolveDeviceAddress(context.DeviceAddress());
   if (!address) {
     TraceLog(context, "アドレス解決失敗\r\n");
-    context.PostMessage(WM_EXCHANGE_FAILED, kFailAddress, -1);
+    context.PostResult(ExchangeFailed{kFailAddress, -1});
     record.Close(ticket, s);
     return kExchangeFailure;
   }
@@ -118,7 +119,7 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
   if (error != 0) {
     record.Release(ticket);  // the socket is already closed
     TraceLog(context, "接続失敗 err=%d\r\n", error);
-    context.PostMessage(WM_EXCHANGE_FAILED, kFailConnect, error);
+    context.PostResult(ExchangeFailed{kFailConnect, error});
     return kExchangeFailure;
   }
   record.MarkConnected(ticket);
@@ -134,20 +135,27 @@ std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, s
       // Not a time-out: the device sent more than any reply can hold.
       TraceLog(context, "受信データが上限 (%zu バイト) を超えました\r\n", kMaxExchangeReply);
       TraceLog(context, "通信失敗 err=%d\r\n", static_cast<int>(platform::kWsaENOBUFS));
-      context.PostMessage(WM_EXCHANGE_FAILED, kFailCommunication, platform::kWsaENOBUFS);
+      context.PostResult(ExchangeFailed{kFailCommunication, platform::kWsaENOBUFS});
       record.Close(ticket, s);
       return kExchangeFailure;
     case ReadOutcome::kEndedByDisconnect:
     case ReadOutcome::kReceiveFailed:
       TraceLog(context, "受信タイムアウト\r\n");
-      context.PostMessage(WM_EXCHANGE_FAILED, kFailCommunication, platform::kWsaETIMEDOUT);
+      context.PostResult(ExchangeFailed{kFailCommunication, platform::kWsaETIMEDOUT});
       record.Close(ticket, s);
       return kExchangeFailure;
   }
 
   record.Close(ticket, s);
-  if (completionMessage != 0) {
-    context.PostMessage(completionMessage, 1, 0);
+  switch (completion) {
+    case ExchangeCompletion::kNone:
+      break;
+    case ExchangeCompletion::kSettingsWritten:
+      context.PostResult(SettingsWritten{});
+      break;
+    case ExchangeCompletion::kClockReadDone:
+      context.PostResult(ClockReadDone{});
+      break;
   }
   return 0;
 }

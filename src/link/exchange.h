@@ -30,6 +30,13 @@ inline constexpr std::int32_t kExchangeFailure = static_cast<std::int32_t>(0x800
 // with code 4 and detail 10055 (no buffer space).
 inline constexpr std::size_t kMaxExchangeReply = 256u * 1024u * 1024u;
 
+// What a successful exchange posts: nothing, or its operation's completion.
+enum class ExchangeCompletion {
+  kNone,
+  kSettingsWritten,  // SettingsWritten
+  kClockReadDone,    // ClockReadDone
+};
+
 // How long an exchange waits for its reply.
 enum class ReplyTimeLimit {
   // kReceiveTimeoutMs for the whole reply, counted from the request written.
@@ -64,15 +71,15 @@ using ReplyDrain = std::function<std::size_t(std::string_view settled)>;
 
 // One exchange. reply, when given, collects the reply (appended to what it
 // holds); onPiece, when given, sees each received piece first. Returns 0, or
-// kExchangeFailure after posting WM_EXCHANGE_FAILED. On success posts
-// completionMessage (wParam 1) unless it is 0, and sets *endLinesFrom, when
+// kExchangeFailure after posting ExchangeFailed. On success posts the
+// completion unless it is kNone, and sets *endLinesFrom, when
 // given, to ReplyAssembler::EndLinesFrom() of the reply. drain, when given,
 // takes the reply's settled front as it arrives; *reply then holds only what
 // it left, and the reply cap counts every byte. The caller names its
 // time limit (the window's thread: kWholeReply); a reply that runs past it
 // fails as a receive time-out (code 4, 10060).
-std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply, ReplyTimeLimit limit,
+std::int32_t ExchangeCommand(LinkContext& context, ExchangeCompletion completion,
+                             std::string request, std::string* reply, ReplyTimeLimit limit,
                              const ReceivedPieceObserver& onPiece = {},
                              std::size_t* endLinesFrom = nullptr, const ReplyDrain& drain = {});
 

@@ -1,7 +1,12 @@
-// The messages posted to the main window, and the failure codes they carry.
+// The messages posted to the main window: their numbers, the failure codes
+// they carry, and the typed results that the device link posts. Each result
+// is the body of its own message, so a front end needs no table of numbers
+// and parameters to tell what happened.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <variant>
 
 namespace vantrel::link {
 
@@ -26,5 +31,47 @@ enum FailureCode : int {
   kFailUnknownModel = 5,   // the model has no row in the model table
   kFailClockReply = 6,     // the clock reply is unusable
 };
+
+// The connect sequence ends with exactly one of these three.
+struct LinkConnected {
+  static constexpr unsigned kNumber = WM_LINK_CONNECTED;
+};
+
+struct LinkConnectFailed {
+  static constexpr unsigned kNumber = WM_LINK_CONNECT_FAILED;
+  int code = 0;  // FailureCode
+  std::intptr_t detail = 0;
+};
+
+// The device is in BASIC mode; it is not used.
+struct LinkBasicMode {
+  static constexpr unsigned kNumber = WM_LINK_BASIC_MODE;
+};
+
+// The settings write's exchange ended without a transport failure.
+struct SettingsWritten {
+  static constexpr unsigned kNumber = WM_SETTINGS_WRITTEN;
+};
+
+// The log fetch's reply, which belongs to this message alone.
+struct LogReceived {
+  static constexpr unsigned kNumber = WM_LOG_RECEIVED;
+  std::string text;
+};
+
+// The clock read's exchange ended.
+struct ClockReadDone {
+  static constexpr unsigned kNumber = WM_CLOCK_READ_DONE;
+};
+
+// A failed exchange, or an unusable clock reply.
+struct ExchangeFailed {
+  static constexpr unsigned kNumber = WM_EXCHANGE_FAILED;
+  int code = 0;  // FailureCode
+  std::intptr_t detail = 0;
+};
+
+using LinkResult = std::variant<LinkConnected, LinkConnectFailed, LinkBasicMode, SettingsWritten,
+                                LogReceived, ClockReadDone, ExchangeFailed>;
 
 }  // namespace vantrel::link

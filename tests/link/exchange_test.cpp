@@ -28,7 +28,9 @@ using testing::RecordingContext;
 using testing::ScriptedPeer;
 using namespace std::string_literals;
 
-constexpr unsigned kDone = WM_LOG_RECEIVED;
+// A completion that the exchange posts on success, and its message.
+constexpr ExchangeCompletion kDone = ExchangeCompletion::kClockReadDone;
+constexpr unsigned kDoneMessage = WM_CLOCK_READ_DONE;
 
 struct ReplyCase {
   const char* name;
@@ -55,7 +57,7 @@ TEST_P(ExchangeReply, EndsAsSuccessWithTheRightText) {
                                           c.wantReply ? &reply : nullptr, limit);
     EXPECT_EQ(result, 0);
     ASSERT_EQ(context.Messages().size(), 1u);
-    EXPECT_EQ(context.Messages()[0].message, kDone);
+    EXPECT_EQ(context.Messages()[0].message, kDoneMessage);
     EXPECT_EQ(context.Messages()[0].wParam, 1);
     EXPECT_EQ(context.Messages()[0].lParam, 0);
     EXPECT_EQ(reply, c.expectedReply);
@@ -128,7 +130,7 @@ TEST(ExchangeSegments, SeveralSegmentsInOneSendAreTakenOneByOne) {
                                 [&](std::string_view piece) { pieces.push_back(piece.size()); }),
                 0);
       ASSERT_EQ(context.Messages().size(), 1u);
-      EXPECT_EQ(context.Messages()[0].message, kDone);
+      EXPECT_EQ(context.Messages()[0].message, kDoneMessage);
       EXPECT_EQ(reply, c.expectedReply);
       EXPECT_EQ(pieces, c.pieces);
     }
@@ -211,9 +213,9 @@ TEST(Exchange, LargeRequestIsWrittenWhole) {
     request += "PING1\r\nhost" + std::to_string(i) + "\r\n";
   }
   request += "NORESET\r\nEND\r\n";
-  EXPECT_EQ(
-      ExchangeCommand(context, WM_SETTINGS_WRITTEN, request, nullptr, ReplyTimeLimit::kEachReceive),
-      0);
+  EXPECT_EQ(ExchangeCommand(context, ExchangeCompletion::kSettingsWritten, request, nullptr,
+                            ReplyTimeLimit::kEachReceive),
+            0);
   ASSERT_EQ(peer.Requests().size(), 1u);
   EXPECT_EQ(peer.Requests()[0], request);
 }
@@ -223,13 +225,13 @@ TEST(Exchange, EachExchangeUsesANewConnectionAndRecordsItsSocket) {
   script.chunks = {"OK\r\n"};
   ScriptedPeer peer(Loopback(23), script);
   RecordingContext context(Loopback(23));
-  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr,
-                            ReplyTimeLimit::kWholeReply),
+  EXPECT_EQ(ExchangeCommand(context, ExchangeCompletion::kNone, "BZTEST\r\n1000\r\nEND\r\n",
+                            nullptr, ReplyTimeLimit::kWholeReply),
             0);
   platform::SocketHandle first = context.SocketRecord().RecordedHandle();
   EXPECT_NE(first, platform::kInvalidSocket);
-  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr,
-                            ReplyTimeLimit::kWholeReply),
+  EXPECT_EQ(ExchangeCommand(context, ExchangeCompletion::kNone, "BZTEST\r\n1000\r\nEND\r\n",
+                            nullptr, ReplyTimeLimit::kWholeReply),
             0);
   EXPECT_EQ(peer.Connections(), 2);
   EXPECT_TRUE(context.Messages().empty());  // no completion message was asked for
@@ -349,7 +351,7 @@ TEST(ExchangeWaits, TricklingReplyOnTheEachReceiveLimitEndsWhole) {
   EXPECT_EQ(reply, "TIME\r\n1234\r\n");
   EXPECT_EQ(context.Trace(), "");
   ASSERT_EQ(context.Messages().size(), 1u);
-  EXPECT_EQ(context.Messages()[0].message, kDone);
+  EXPECT_EQ(context.Messages()[0].message, kDoneMessage);
 }
 
 TEST(ExchangeWaits, NoAnswerToTheConnectTakesTheThreeSecondWaitOnce) {

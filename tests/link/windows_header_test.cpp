@@ -44,9 +44,9 @@ namespace {
 TEST(WindowsHeader, LinkMembersKeepTheirNamesAfterWindowsH) {
   testing::RecordingContext context;
   link::LinkContext& link = context;
-  link.PostMessage(link::WM_LINK_CONNECTED, 1, 2);
+  link.PostResult(link::LinkConnectFailed{1, 2});
   ASSERT_EQ(context.Messages().size(), 1u);
-  EXPECT_EQ(context.Messages()[0].message, link::WM_LINK_CONNECTED);
+  EXPECT_EQ(context.Messages()[0].message, link::WM_LINK_CONNECT_FAILED);
   EXPECT_EQ(context.Messages()[0].lParam, 2);
 }
 

@@ -76,7 +76,7 @@ class WriteFixture {
     if (!firstRequest.empty()) {
       // Settings the device holds before the window connects.
       vantrel::testing::RecordingContext context(address_);
-      if (link::ExchangeCommand(context, 0, firstRequest, nullptr,
+      if (link::ExchangeCommand(context, link::ExchangeCompletion::kNone, firstRequest, nullptr,
                                 link::ReplyTimeLimit::kEachReceive) != 0) {
         ADD_FAILURE() << "the device did not take the first request";
         return;

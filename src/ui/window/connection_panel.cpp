@@ -112,8 +112,8 @@ void ConnectionPanel::OnLinkConnected(LinkConnected& message) {
 void ConnectionPanel::OnLinkConnectFailed(LinkConnectFailed& message) {
   window_.ShowBlockInControls(std::move(message.block));
   window_.Post(BusyEnd{});
-  window_.ShowMessage(
-      FormatText("接続エラー : %d: %d", message.code, static_cast<int>(message.detail)));
+  window_.ShowMessage(FormatText("接続エラー : %d: %d", message.result.code,
+                                 static_cast<int>(message.result.detail)));
   state_.isConnected = false;
   ApplyConnectionLayout();
   window_.ConnectFinished(false);

@@ -249,8 +249,8 @@ void SettingsPanel::TestBuzzer() {
   // most once the request is written; a failure arrives as
   // WM_EXCHANGE_FAILED. No reply is wanted and success says nothing.
   WindowThreadWait wait(window_);
-  link::ExchangeCommand(*window_.Link(), 0, kBuzzerTestRequest, nullptr,
-                        link::ReplyTimeLimit::kWholeReply);
+  link::ExchangeCommand(*window_.Link(), link::ExchangeCompletion::kNone, kBuzzerTestRequest,
+                        nullptr, link::ReplyTimeLimit::kWholeReply);
 }
 
 void SettingsPanel::ReadSettings(model::ParamBlock& block) const {
