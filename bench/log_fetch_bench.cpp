@@ -43,6 +43,7 @@
 
 #include "bench_support.h"
 #include "devsim_runner.h"
+#include "link/device_address.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
 #include "link/log_transfer.h"

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "link/device_address.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
 

@@ -35,6 +35,7 @@
 
 #include "bench_support.h"
 #include "link/connect_sequence.h"
+#include "link/device_address.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
 #include "link/trace_log.h"

@@ -1,47 +1,34 @@
 // The connect sequence: exactly one result message on every path.
 #include "link/connect_sequence.h"
-#include "link/exchange.h"
+#include "link/connection_start.h"
+#include "link/device_address.h"
 #include "link/messages.h"
 #include "link/trace_log.h"
 
 namespace vantrel::link {
 
 void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState& newOldState) {
-  CurrentSocket& record = context.SocketRecord();
-  int error = 0;
-  platform::SocketHandle s = platform::CreateTcpSocket(&error);
-  if (s == platform::kInvalidSocket) {
-    context.PostResult(LinkConnectFailed{kFailSocket, error});
+  // The result is posted before the connection closes, on every path.
+  ConnectionStart connection(context);
+  StartFailure failure;
+  if (!connection.CreateSocket(&failure)) {
+    context.PostResult(LinkConnectFailed{failure.code, failure.detail});
     return;  // the trace pane keeps its text
   }
-  std::uint64_t ticket = record.Record(s);
   context.ClearTrace();
-
-  std::optional<std::uint32_t> address = ResolveDeviceAddress(context.DeviceAddress());
-  if (!address) {
-    TraceLog(context, "アドレス解決失敗\r\n");
-    context.PostResult(LinkConnectFailed{kFailAddress, -1});
-    record.Close(ticket, s);
-    return;
-  }
-
-  error = ConnectWithTimeout(s, *address, DEVICE_PORT);
-  if (error != 0) {
-    record.Release(ticket);  // the socket is already closed
-    TraceLog(context, "接続失敗 err=%d\r\n", error);
-    context.PostResult(LinkConnectFailed{kFailConnect, error});
+  if (!connection.Connect(DEVICE_PORT, &failure)) {
+    context.PostResult(LinkConnectFailed{failure.code, failure.detail});
     return;
   }
 
   ParamList list;
-  int result = FetchParamList(s, list);
+  int result = FetchParamList(connection.Socket(), list);
   if (result != 0) {
     if (result == kParamReplyTooLarge) {
       TraceLog(context, "受信データが上限 (%zu バイト) を超えました\r\n", kMaxParamReply);
     }
     TraceLog(context, "通信失敗 err=%d\r\n", result);
     context.PostResult(LinkConnectFailed{kFailCommunication, result});
-    record.Close(ticket, s);
     return;
   }
 
@@ -56,7 +43,6 @@ void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState&
     TraceLog(context, "%s : %s\r\n", key.c_str(), value.c_str());
     if (!apply(key, value)) {
       context.PostResult(LinkConnectFailed{kFailUnknownModel, 0});
-      record.Close(ticket, s);
       return;
     }
   }
@@ -65,7 +51,6 @@ void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState&
   } else {
     context.PostResult(LinkConnected{});
   }
-  record.Close(ticket, s);
 }
 
 }  // namespace vantrel::link

@@ -14,8 +14,6 @@
 
 namespace vantrel::link {
 
-inline constexpr std::uint16_t DEVICE_PORT = 9998;
-inline constexpr int kConnectWaitMs = 3000;
 inline constexpr int kReceiveTimeoutMs = 5000;
 inline constexpr std::size_t kExchangeChunk = 1023;
 // The most one receive call of an exchange asks for. What it returns is taken
@@ -47,14 +45,6 @@ enum class ReplyTimeLimit {
   // takes. For the workers' exchanges: a large log takes its time.
   kEachReceive,
 };
-
-// The address text as a classic inet_addr address, else by the IPv4 host
-// lookup; 255.255.255.255 goes to the lookup. The text is used untrimmed.
-std::optional<std::uint32_t> ResolveDeviceAddress(const std::string& text);
-
-// Connects with a 3-second wait. Returns 0, or an error number (10060 when
-// the wait runs out); the socket is closed after a failure.
-int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uint16_t port);
 
 // Told of every piece of the reply as it arrives, on the exchange's thread. A
 // piece is one kExchangeChunk segment of a receive as it arrived (NUL bytes

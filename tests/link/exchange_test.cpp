@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/device_address.h"
 #include "link/exchange.h"
 #include "link/messages.h"
 #include "no_descriptors.h"
