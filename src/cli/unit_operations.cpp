@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/buzzer_test.h"
 #include "link/clock_set.h"
 #include "link/connect_sequence.h"
 #include "link/exchange.h"
@@ -145,10 +146,7 @@ MaybeFailure BuzzUnit(const std::string& address) {
     return failure;
   }
   CliLink context(address);
-  // As in the window: the whole reply within one receive time-out, so a
-  // trickling unit cannot hold a script up.
-  link::ExchangeCommand(context, link::ExchangeCompletion::kNone, kBuzzerTestRequest, nullptr,
-                        link::ReplyTimeLimit::kWholeReply);
+  link::SendBuzzerTest(context);
   return Outcome(context);
 }
 

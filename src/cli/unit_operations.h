@@ -18,9 +18,6 @@ namespace vantrel::cli {
 
 using MaybeFailure = std::optional<LinkFailure>;
 
-// The buzzer test request: one second.
-inline constexpr char kBuzzerTestRequest[] = "BZTEST\r\n1000\r\nEND\r\n";
-
 // The connect sequence with the pairs applied to a fresh block, as the window
 // starts a connect (capabilities and log count cleared).
 MaybeFailure ReadUnitSettings(const std::string& address, model::ParamBlock* block);

@@ -127,7 +127,4 @@ class ReplyAssembler {
   std::size_t endLinesFrom_ = 0;
 };
 
-// The text of the message box for WM_EXCHANGE_FAILED.
-std::string ExchangeFailureText(int code, std::intptr_t detail);
-
 }  // namespace vantrel::link

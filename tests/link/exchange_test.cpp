@@ -13,6 +13,7 @@
 
 #include "link/device_address.h"
 #include "link/exchange.h"
+#include "link/failure_text.h"
 #include "link/messages.h"
 #include "no_descriptors.h"
 #include "recording_context.h"
@@ -285,7 +286,7 @@ TEST(Exchange, ReplyWithoutEndIsBoundedAsNoBufferSpace) {
             "受信データが上限 (268435456 バイト) を超えました\r\n"
             "通信失敗 err=10055\r\n");
   EXPECT_GT(reply.size(), kMaxExchangeReply);
-  EXPECT_EQ(ExchangeFailureText(4, 10055), "通信エラー : 10055");
+  EXPECT_EQ(FailureText(ExchangeFailed{4, 10055}), "通信エラー : 10055");
 }
 
 // The waits that cost real time, grouped here: each runs once.
@@ -392,14 +393,17 @@ TEST(ExchangeDeathTest, NoSocketPostsCodeOne) {
   EXPECT_EXIT(ExchangeWithoutFileDescriptors(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ExchangeFailureText, GivesTheTextForEachCode) {
-  EXPECT_EQ(ExchangeFailureText(0, 7), "エラー : 7");
-  EXPECT_EQ(ExchangeFailureText(1, 10024), "Sエラー : 10024");
-  EXPECT_EQ(ExchangeFailureText(2, -1), "アドレスが誤りです。");
-  EXPECT_EQ(ExchangeFailureText(3, 10060), "接続エラー : 10060");
-  EXPECT_EQ(ExchangeFailureText(4, 10060), "通信エラー : 10060");
-  EXPECT_EQ(ExchangeFailureText(5, 0), "対応していないモデルです。");
-  EXPECT_EQ(ExchangeFailureText(6, 1), "通信エラー");
+TEST(FailureText, GivesTheTextForEachCode) {
+  EXPECT_EQ(FailureText(ExchangeFailed{0, 7}), "エラー : 7");
+  EXPECT_EQ(FailureText(ExchangeFailed{1, 10024}), "Sエラー : 10024");
+  EXPECT_EQ(FailureText(ExchangeFailed{2, -1}), "アドレスが誤りです。");
+  EXPECT_EQ(FailureText(ExchangeFailed{3, 10060}), "接続エラー : 10060");
+  EXPECT_EQ(FailureText(ExchangeFailed{4, 10060}), "通信エラー : 10060");
+  EXPECT_EQ(FailureText(ExchangeFailed{5, 0}), "対応していないモデルです。");
+  EXPECT_EQ(FailureText(ExchangeFailed{6, 1}), "通信エラー");
+  EXPECT_EQ(FailureText(LinkConnectFailed{3, 10060}), "接続エラー : 3: 10060");
+  EXPECT_EQ(FailureText(LinkConnectFailed{2, -1}), "接続エラー : 2: -1");
+  EXPECT_EQ(FailureText(LinkBasicMode{}), "BASICモードでは使用できません。");
 }
 
 }  // namespace
