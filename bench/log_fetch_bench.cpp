@@ -48,6 +48,7 @@
 #include "link/link_context.h"
 #include "link/log_transfer.h"
 #include "link/messages.h"
+#include "link/reply_assembler.h"
 #include "program_runner.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "link/device_address.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
+#include "link/reply_assembler.h"
 
 namespace {
 

@@ -38,6 +38,8 @@
 #include "link/device_address.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
+#include "link/param_list.h"
+#include "link/reply_assembler.h"
 #include "link/trace_log.h"
 #include "model/apply_param.h"
 #include "scripted_peer.h"

@@ -5,9 +5,11 @@
 #include "link/buzzer_test.h"
 #include "link/clock_set.h"
 #include "link/connect_sequence.h"
+#include "link/device_clock.h"
 #include "link/exchange.h"
 #include "link/log_transfer.h"
 #include "link/messages.h"
+#include "link/reply_assembler.h"
 #include "link/settings_write.h"
 #include "model/apply_param.h"
 

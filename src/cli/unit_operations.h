@@ -10,8 +10,8 @@
 
 #include "cli/cli_link.h"
 #include "link/device_clock.h"
-#include "link/exchange.h"
 #include "link/log_text_stream.h"
+#include "link/reply_assembler.h"
 #include "model/param_block.h"
 
 namespace vantrel::cli {

@@ -8,6 +8,7 @@
 #include "link/exchange.h"
 #include "link/log_line_writer.h"
 #include "link/messages.h"
+#include "link/reply_assembler.h"
 
 namespace vantrel::link {
 

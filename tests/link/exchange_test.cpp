@@ -15,6 +15,7 @@
 #include "link/exchange.h"
 #include "link/failure_text.h"
 #include "link/messages.h"
+#include "link/reply_assembler.h"
 #include "no_descriptors.h"
 #include "recording_context.h"
 #include "scripted_peer.h"

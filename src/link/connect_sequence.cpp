@@ -1,8 +1,12 @@
 // The connect sequence: exactly one result message on every path.
 #include "link/connect_sequence.h"
+
+#include <string>
+
 #include "link/connection_start.h"
 #include "link/device_address.h"
 #include "link/messages.h"
+#include "link/param_list.h"
 #include "link/trace_log.h"
 
 namespace vantrel::link {
