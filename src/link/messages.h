@@ -32,26 +32,28 @@ enum FailureCode : int {
   kFailClockReply = 6,     // the clock reply is unusable
 };
 
-// The connect sequence ends with exactly one of these three.
-struct LinkConnected {
-  static constexpr unsigned kNumber = WM_LINK_CONNECTED;
+// A result that says only that it happened.
+template <unsigned Number>
+struct SignalResult {
+  static constexpr unsigned kNumber = Number;
 };
 
-struct LinkConnectFailed {
-  static constexpr unsigned kNumber = WM_LINK_CONNECT_FAILED;
+// A failed operation: its failure code and detail.
+template <unsigned Number>
+struct FailureResult {
+  static constexpr unsigned kNumber = Number;
   int code = 0;  // FailureCode
   std::intptr_t detail = 0;
 };
 
+// The connect sequence ends with exactly one of these three.
+using LinkConnected = SignalResult<WM_LINK_CONNECTED>;
+using LinkConnectFailed = FailureResult<WM_LINK_CONNECT_FAILED>;
 // The device is in BASIC mode; it is not used.
-struct LinkBasicMode {
-  static constexpr unsigned kNumber = WM_LINK_BASIC_MODE;
-};
+using LinkBasicMode = SignalResult<WM_LINK_BASIC_MODE>;
 
 // The settings write's exchange ended without a transport failure.
-struct SettingsWritten {
-  static constexpr unsigned kNumber = WM_SETTINGS_WRITTEN;
-};
+using SettingsWritten = SignalResult<WM_SETTINGS_WRITTEN>;
 
 // The log fetch's reply, which belongs to this message alone.
 struct LogReceived {
@@ -60,16 +62,10 @@ struct LogReceived {
 };
 
 // The clock read's exchange ended.
-struct ClockReadDone {
-  static constexpr unsigned kNumber = WM_CLOCK_READ_DONE;
-};
+using ClockReadDone = SignalResult<WM_CLOCK_READ_DONE>;
 
 // A failed exchange, or an unusable clock reply.
-struct ExchangeFailed {
-  static constexpr unsigned kNumber = WM_EXCHANGE_FAILED;
-  int code = 0;  // FailureCode
-  std::intptr_t detail = 0;
-};
+using ExchangeFailed = FailureResult<WM_EXCHANGE_FAILED>;
 
 using LinkResult = std::variant<LinkConnected, LinkConnectFailed, LinkBasicMode, SettingsWritten,
                                 LogReceived, ClockReadDone, ExchangeFailed>;

@@ -15,30 +15,30 @@ namespace {
 struct SocketErrorRow {
   int number;
   const char* text;   // as the system names it
-  const char* plain;  // for a person who runs the tool; nullptr: none
+  const char* plain;  // for a person who runs the tool; empty: none
 };
 
 constexpr SocketErrorRow kSocketErrors[] = {
-    {kWsaEINTR, "Interrupted system call", nullptr},
-    {kWsaEBADF, "Bad file descriptor", nullptr},
-    {kWsaEACCES, "Permission denied", nullptr},
-    {kWsaEFAULT, "Bad address", nullptr},
-    {kWsaEINVAL, "Invalid argument", nullptr},
+    {kWsaEINTR, "Interrupted system call", ""},
+    {kWsaEBADF, "Bad file descriptor", ""},
+    {kWsaEACCES, "Permission denied", ""},
+    {kWsaEFAULT, "Bad address", ""},
+    {kWsaEINVAL, "Invalid argument", ""},
     {kWsaEMFILE, "Too many open files", "too many open files"},
-    {kWsaEWOULDBLOCK, "Resource temporarily unavailable", nullptr},
-    {kWsaEINPROGRESS, "Operation now in progress", nullptr},
-    {kWsaEALREADY, "Operation already in progress", nullptr},
-    {kWsaENOTSOCK, "Socket operation on non-socket", nullptr},
-    {kWsaEMSGSIZE, "Message too long", nullptr},
-    {kWsaEAFNOSUPPORT, "Address family not supported by protocol", nullptr},
-    {kWsaEADDRINUSE, "Address already in use", nullptr},
-    {kWsaEADDRNOTAVAIL, "Cannot assign requested address", nullptr},
-    {kWsaENETDOWN, "Network is down", nullptr},
+    {kWsaEWOULDBLOCK, "Resource temporarily unavailable", ""},
+    {kWsaEINPROGRESS, "Operation now in progress", ""},
+    {kWsaEALREADY, "Operation already in progress", ""},
+    {kWsaENOTSOCK, "Socket operation on non-socket", ""},
+    {kWsaEMSGSIZE, "Message too long", ""},
+    {kWsaEAFNOSUPPORT, "Address family not supported by protocol", ""},
+    {kWsaEADDRINUSE, "Address already in use", ""},
+    {kWsaEADDRNOTAVAIL, "Cannot assign requested address", ""},
+    {kWsaENETDOWN, "Network is down", ""},
     {kWsaENETUNREACH, "Network is unreachable", "the network is unreachable"},
-    {kWsaECONNABORTED, "Software caused connection abort", nullptr},
+    {kWsaECONNABORTED, "Software caused connection abort", ""},
     {kWsaECONNRESET, "Connection reset by peer", "the connection was reset by the peer"},
     {kWsaENOBUFS, "No buffer space available", "no buffer space"},
-    {kWsaENOTCONN, "Transport endpoint is not connected", nullptr},
+    {kWsaENOTCONN, "Transport endpoint is not connected", ""},
     {kWsaETIMEDOUT, "Connection timed out", "no answer in time"},
     {kWsaECONNREFUSED, "Connection refused", "the connection was refused"},
     {kWsaEHOSTUNREACH, "No route to host", "no route to the host"},
@@ -67,7 +67,7 @@ const char* SocketErrorText(int wsaError) {
 std::string SocketErrorPlainText(std::intptr_t wsaError) {
   if (wsaError >= INT_MIN && wsaError <= INT_MAX) {
     const SocketErrorRow* row = Find(static_cast<int>(wsaError));
-    if (row != nullptr && row->plain != nullptr) {
+    if (row != nullptr && row->plain[0] != '\0') {
       return row->plain;
     }
   }
