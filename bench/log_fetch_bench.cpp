@@ -37,14 +37,18 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "bench_support.h"
 #include "devsim_runner.h"
+#include "link/device_address.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
 #include "link/log_transfer.h"
 #include "link/messages.h"
+#include "link/reply_assembler.h"
 #include "program_runner.h"
 
 namespace {
@@ -62,13 +66,9 @@ constexpr std::int32_t kOffsetHours = 9;
 class KeepingContext : public vantrel::link::LinkContext {
  public:
   explicit KeepingContext(std::string address) : address_(std::move(address)) {}
-  void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override {
-    PostMessageWithText(message, wParam, lParam, std::string());
-  }
-  void PostMessageWithText(unsigned message, std::intptr_t, std::intptr_t,
-                           std::string text) override {
-    if (message == vantrel::link::WM_LOG_RECEIVED) {
-      logText = std::move(text);
+  void PostResult(vantrel::link::LinkResult result) override {
+    if (auto* log = std::get_if<vantrel::link::LogReceived>(&result)) {
+      logText = std::move(log->text);
       received = true;
     }
   }

@@ -21,8 +21,10 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "link/device_address.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
+#include "link/reply_assembler.h"
 
 namespace {
 
@@ -35,8 +37,7 @@ constexpr const char* kRequest = "LOGGET\r\n0,1\r\nEND\r\n\r\n";
 class QuietContext : public vantrel::link::LinkContext {
  public:
   explicit QuietContext(std::string address) : address_(std::move(address)) {}
-  void PostMessage(unsigned, std::intptr_t, std::intptr_t) override {}
-  void PostMessageWithText(unsigned, std::intptr_t, std::intptr_t, std::string) override {}
+  void PostResult(vantrel::link::LinkResult) override {}
   void AppendTrace(std::string_view) override {}
   void ClearTrace() override {}
   std::string DeviceAddress() const override { return address_; }
@@ -127,8 +128,9 @@ double BareLoopSeconds(const std::string& address, std::size_t replySize, std::s
 double ExchangeSeconds(QuietContext& context, std::size_t replySize) {
   auto start = std::chrono::steady_clock::now();
   std::string reply;
-  std::int32_t result = vantrel::link::ExchangeCommand(context, 0, kRequest, &reply,
-                                                       vantrel::link::ReplyTimeLimit::kEachReceive);
+  std::int32_t result =
+      vantrel::link::ExchangeCommand(context, vantrel::link::ExchangeCompletion::kNone, kRequest,
+                                     &reply, vantrel::link::ReplyTimeLimit::kEachReceive);
   double seconds = Since(start);
   if (result != 0 || reply.size() != replySize - 5) {
     std::fprintf(stderr, "exchange failed (%d, %zu bytes)\n", result, reply.size());

@@ -30,12 +30,17 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "bench_support.h"
 #include "link/connect_sequence.h"
+#include "link/device_address.h"
 #include "link/exchange.h"
 #include "link/link_context.h"
+#include "link/param_list.h"
+#include "link/reply_assembler.h"
+#include "link/trace_log.h"
 #include "model/apply_param.h"
 #include "scripted_peer.h"
 #include "ui/window/trace_text.h"
@@ -58,11 +63,18 @@ class BenchContext : public vantrel::link::LinkContext {
  public:
   BenchContext(std::string address, bool keepTrace)
       : address_(std::move(address)), keepTrace_(keepTrace) {}
-  void PostMessage(unsigned, std::intptr_t wParam, std::intptr_t lParam) override {
-    lastWParam = wParam;
-    lastLParam = lParam;
+  // Keeps the failure code and detail of the last result (0 and 0 for a success).
+  void PostResult(vantrel::link::LinkResult result) override {
+    lastWParam = 0;
+    lastLParam = 0;
+    if (const auto* failed = std::get_if<vantrel::link::LinkConnectFailed>(&result)) {
+      lastWParam = failed->code;
+      lastLParam = failed->detail;
+    } else if (const auto* failed = std::get_if<vantrel::link::ExchangeFailed>(&result)) {
+      lastWParam = failed->code;
+      lastLParam = failed->detail;
+    }
   }
-  void PostMessageWithText(unsigned, std::intptr_t, std::intptr_t, std::string) override {}
   void AppendTrace(std::string_view text) override {
     if (keepTrace_) {
       trace_.Append(text);
@@ -196,7 +208,8 @@ int RunChild(const std::string& name, const std::string& address) {
     BenchContext context(address, false);
     std::string reply;
     const std::int32_t result = vantrel::link::ExchangeCommand(
-        context, 0, kLogRequest, &reply, vantrel::link::ReplyTimeLimit::kEachReceive);
+        context, vantrel::link::ExchangeCompletion::kNone, kLogRequest, &reply,
+        vantrel::link::ReplyTimeLimit::kEachReceive);
     if (result == 0 || context.lastLParam != 10055) {
       std::fprintf(stderr, "endless reply: not stopped at the cap (%ld)\n",
                    static_cast<long>(context.lastLParam));

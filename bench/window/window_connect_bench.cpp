@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "devsim_runner.h"
@@ -107,11 +108,8 @@ struct Sample {
 class BareContext : public link::LinkContext {
  public:
   explicit BareContext(std::string address) : address_(std::move(address)) {}
-  void PostMessage(unsigned message, std::intptr_t, std::intptr_t) override {
-    lastMessage = message;
-  }
-  void PostMessageWithText(unsigned message, std::intptr_t, std::intptr_t, std::string) override {
-    lastMessage = message;
+  void PostResult(link::LinkResult result) override {
+    lastMessage = std::visit([](const auto& body) { return body.kNumber; }, result);
   }
   void AppendTrace(std::string_view text) override { trace.append(text); }
   void ClearTrace() override { trace.clear(); }

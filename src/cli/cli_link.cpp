@@ -1,6 +1,8 @@
 #include "cli/cli_link.h"
 
-#include "link/messages.h"
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 namespace vantrel::cli {
 
@@ -17,36 +19,29 @@ CliLink::~CliLink() {
   }
 }
 
-void CliLink::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
-  PostMessageWithText(message, wParam, lParam, {});
-}
-
-void CliLink::PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
-                                  std::string text) {
-  auto fail = [&](LinkFailure::Kind kind) {
+void CliLink::PostResult(link::LinkResult result) {
+  auto fail = [this](LinkFailure failure) {
     if (!failure_) {
-      failure_ = LinkFailure{kind, static_cast<int>(wParam), lParam};
+      failure_ = failure;
     }
   };
-  switch (message) {
-    case link::WM_LINK_CONNECTED:
-      connected_ = true;
-      break;
-    case link::WM_LINK_CONNECT_FAILED:
-      fail(LinkFailure::Kind::kConnect);
-      break;
-    case link::WM_LINK_BASIC_MODE:
-      fail(LinkFailure::Kind::kBasicMode);
-      break;
-    case link::WM_EXCHANGE_FAILED:
-      fail(LinkFailure::Kind::kExchange);
-      break;
-    case link::WM_LOG_RECEIVED:
-      logText_ = std::move(text);
-      break;
-    default:  // completions and the busy indicator mean nothing here
-      break;
-  }
+  std::visit(
+      [&](auto& body) {
+        using Result = std::decay_t<decltype(body)>;
+        if constexpr (std::is_same_v<Result, link::LinkConnected>) {
+          connected_ = true;
+        } else if constexpr (std::is_same_v<Result, link::LinkConnectFailed>) {
+          fail({LinkFailure::Kind::kConnect, body.code, body.detail});
+        } else if constexpr (std::is_same_v<Result, link::LinkBasicMode>) {
+          fail({LinkFailure::Kind::kBasicMode, 0, 0});
+        } else if constexpr (std::is_same_v<Result, link::ExchangeFailed>) {
+          fail({LinkFailure::Kind::kExchange, body.code, body.detail});
+        } else if constexpr (std::is_same_v<Result, link::LogReceived>) {
+          logText_ = std::move(body.text);
+        }
+        // The completions mean nothing here.
+      },
+      result);
 }
 
 void CliLink::Reset() {

@@ -15,9 +15,9 @@ namespace vantrel::cli {
 // A failure the link reported, with the numbers the window's display shows.
 struct LinkFailure {
   enum class Kind {
-    kConnect,   // WM_LINK_CONNECT_FAILED
-    kExchange,  // WM_EXCHANGE_FAILED
-    kBasicMode  // WM_LINK_BASIC_MODE: the unit answered but is in BASIC mode
+    kConnect,   // link::LinkConnectFailed
+    kExchange,  // link::ExchangeFailed
+    kBasicMode  // link::LinkBasicMode: the unit answered but is in BASIC mode
   };
   Kind kind = Kind::kExchange;
   int code = 0;
@@ -32,9 +32,7 @@ class CliLink : public link::LinkContext {
   CliLink(const CliLink&) = delete;
   CliLink& operator=(const CliLink&) = delete;
 
-  void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
-  void PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
-                           std::string text) override;
+  void PostResult(link::LinkResult result) override;
   void AppendTrace(std::string_view text) override { trace_.append(text); }
   void ClearTrace() override { trace_.clear(); }
   std::string DeviceAddress() const override { return address_; }
@@ -43,7 +41,7 @@ class CliLink : public link::LinkContext {
   // The first failure posted since the last Reset(), if any.
   const std::optional<LinkFailure>& Failure() const { return failure_; }
   bool Connected() const { return connected_; }
-  // The text of the last WM_LOG_RECEIVED; taken away by the caller.
+  // The text of the last log fetch; taken away by the caller.
   std::string& LogText() { return logText_; }
   const std::string& Trace() const { return trace_; }
 

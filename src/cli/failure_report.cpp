@@ -1,53 +1,25 @@
 #include "cli/failure_report.h"
 
-#include <cstdio>
+#include <string>
 
 #include "cli/exit_status.h"
-#include "link/exchange.h"
+#include "link/device_address.h"
+#include "link/failure_text.h"
 #include "link/messages.h"
+#include "platform/socket.h"
 
 namespace vantrel::cli {
 
-namespace {
-
-// The socket layer's error numbers (Windows Sockets numbering).
-std::string SocketErrorText(std::intptr_t detail) {
-  switch (detail) {
-    case 10060:
-      return "no answer in time";
-    case 10061:
-      return "the connection was refused (nothing listens on port 9998)";
-    case 10065:
-      return "no route to the host";
-    case 10051:
-      return "the network is unreachable";
-    case 10054:
-      return "the connection was reset by the unit";
-    case 10055:
-      return "the reply was too large";
-    case 10024:
-      return "too many open files";
-    default:
-      return "socket error " + std::to_string(detail);
-  }
-}
-
-}  // namespace
-
 std::string FailureDisplayText(const LinkFailure& failure) {
   switch (failure.kind) {
-    case LinkFailure::Kind::kConnect: {
-      char text[64];
-      std::snprintf(text, sizeof text, "接続エラー : %d: %d", failure.code,
-                    static_cast<int>(failure.detail));
-      return text;
-    }
+    case LinkFailure::Kind::kConnect:
+      return link::FailureText(link::LinkConnectFailed{failure.code, failure.detail});
     case LinkFailure::Kind::kBasicMode:
-      return "BASICモードでは使用できません。";
+      return link::FailureText(link::LinkBasicMode{});
     case LinkFailure::Kind::kExchange:
       break;
   }
-  return link::ExchangeFailureText(failure.code, failure.detail);
+  return link::FailureText(link::ExchangeFailed{failure.code, failure.detail});
 }
 
 std::string FailureExplanation(const LinkFailure& failure) {
@@ -56,16 +28,24 @@ std::string FailureExplanation(const LinkFailure& failure) {
   }
   switch (failure.code) {
     case link::kFailSocket:
-      return "no socket could be created: " + SocketErrorText(failure.detail);
+      return "no socket could be created: " + platform::SocketErrorPlainText(failure.detail);
     case link::kFailAddress:
       return "the address does not resolve";
-    case link::kFailConnect:
-      return "cannot connect: " + SocketErrorText(failure.detail);
+    case link::kFailConnect: {
+      std::string text = "cannot connect: " + platform::SocketErrorPlainText(failure.detail);
+      if (failure.detail == platform::kWsaECONNREFUSED) {
+        text += " (nothing listens on port " + std::to_string(link::DEVICE_PORT) + ")";
+      }
+      return text;
+    }
     case link::kFailCommunication:
       if (failure.detail == 1) {
         return "the unit closed the connection before its reply was complete";
       }
-      return "the exchange with the unit failed: " + SocketErrorText(failure.detail);
+      if (failure.detail == platform::kWsaENOBUFS) {  // the link's cap on a reply
+        return "the exchange with the unit failed: the reply was too large";
+      }
+      return "the exchange with the unit failed: " + platform::SocketErrorPlainText(failure.detail);
     case link::kFailUnknownModel:
       return "the unit reports a model this tool does not know";
     case link::kFailClockReply:

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 
+#include "link/buzzer_test.h"
 #include "link/clock_set.h"
 #include "link/connect_sequence.h"
+#include "link/device_clock.h"
 #include "link/exchange.h"
 #include "link/log_transfer.h"
 #include "link/messages.h"
+#include "link/reply_assembler.h"
 #include "link/settings_write.h"
 #include "model/apply_param.h"
 
@@ -118,9 +121,9 @@ MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::
   std::string rest;
   link::ReserveReply(rest, 2 * link::kLogStreamRun);
   std::size_t endLinesFrom = 0;
-  if (link::ExchangeCommand(context, 0, link::MakeLogGetRequest(offset, count), &rest,
-                            link::ReplyTimeLimit::kEachReceive, observe, &endLinesFrom,
-                            drain) != 0) {
+  if (link::ExchangeCommand(
+          context, link::ExchangeCompletion::kNone, link::MakeLogGetRequest(offset, count), &rest,
+          link::ReplyTimeLimit::kEachReceive, observe, &endLinesFrom, drain) != 0) {
     return Outcome(context);
   }
   stream.Finish(rest, endLinesFrom);
@@ -145,9 +148,7 @@ MaybeFailure BuzzUnit(const std::string& address) {
     return failure;
   }
   CliLink context(address);
-  // As in the window: the whole reply within one receive time-out, so a
-  // trickling unit cannot hold a script up.
-  link::ExchangeCommand(context, 0, kBuzzerTestRequest, nullptr, link::ReplyTimeLimit::kWholeReply);
+  link::SendBuzzerTest(context);
   return Outcome(context);
 }
 

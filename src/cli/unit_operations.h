@@ -10,16 +10,13 @@
 
 #include "cli/cli_link.h"
 #include "link/device_clock.h"
-#include "link/exchange.h"
 #include "link/log_text_stream.h"
+#include "link/reply_assembler.h"
 #include "model/param_block.h"
 
 namespace vantrel::cli {
 
 using MaybeFailure = std::optional<LinkFailure>;
-
-// The buzzer test request: one second.
-inline constexpr char kBuzzerTestRequest[] = "BZTEST\r\n1000\r\nEND\r\n";
 
 // The connect sequence with the pairs applied to a fresh block, as the window
 // starts a connect (capabilities and log count cleared).

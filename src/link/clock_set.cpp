@@ -6,7 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "link/exchange.h"
+#include "link/device_address.h"
+#include "link/trace_log.h"
 #include "platform/local_time.h"
 #include "platform/socket.h"
 

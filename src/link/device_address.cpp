@@ -1,5 +1,5 @@
 // The address and connect steps that every device operation shares.
-#include "link/exchange.h"
+#include "link/device_address.h"
 
 namespace vantrel::link {
 

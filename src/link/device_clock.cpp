@@ -82,17 +82,17 @@ void ReadDeviceClock(LinkContext& context, DeviceClock& clock, const platform::T
 
   std::string reply;
   // Runs on the window's thread: the whole reply gets one receive time-out.
-  if (ExchangeCommand(context, WM_CLOCK_READ_DONE, kTimeRequest, &reply,
+  if (ExchangeCommand(context, ExchangeCompletion::kClockReadDone, kTimeRequest, &reply,
                       ReplyTimeLimit::kWholeReply) < 0) {
     return;  // the exchange has posted its own failure
   }
   if (reply.find("TIME") == std::string::npos) {
-    context.PostMessage(WM_EXCHANGE_FAILED, kFailClockReply, 0);
+    context.PostResult(ExchangeFailed{kFailClockReply, 0});
     return;
   }
   std::string value = SecondLine(reply);
   if (!AllDigits(value)) {
-    context.PostMessage(WM_EXCHANGE_FAILED, kFailClockReply, 1);
+    context.PostResult(ExchangeFailed{kFailClockReply, 1});
     return;
   }
   std::uint32_t secs = DecimalSaturated(value);

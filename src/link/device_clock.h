@@ -33,7 +33,7 @@ inline constexpr char kTimeRequest[] = "TIME\r\nEND\r\n\r\n";
 
 // Reads the device clock with TIME and keeps the reading in `clock`, with
 // half the measured round trip added. Clears timeBase first; on an unusable
-// reply posts WM_EXCHANGE_FAILED with code 6 (detail 0: no TIME in the
+// reply posts ExchangeFailed with code 6 (detail 0: no TIME in the
 // reply; 1: the second line is not all digits). Blocks for the exchange,
 // at most the connect wait and one receive time-out for the whole reply.
 void ReadDeviceClock(LinkContext& context, DeviceClock& clock,

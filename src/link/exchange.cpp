@@ -4,7 +4,10 @@
 #include <chrono>
 #include <memory>
 
+#include "link/connection_start.h"
+#include "link/device_address.h"
 #include "link/messages.h"
+#include "link/trace_log.h"
 
 namespace vantrel::link {
 
@@ -93,61 +96,50 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 
 }  // namespace
 
-std::int32_t ExchangeCommand(LinkContext& context, unsigned completionMessage, std::string request,
-                             std::string* reply, ReplyTimeLimit limit,
+std::int32_t ExchangeCommand(LinkContext& context, ExchangeCompletion completion,
+                             std::string request, std::string* reply, ReplyTimeLimit limit,
                              const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom,
                              const ReplyDrain& drain) {
-  CurrentSocket& record = context.SocketRecord();
-  int error = 0;
-  platform::SocketHandle s = platform::CreateTcpSocket(&error);
-  if (s == platform::kInvalidSocket) {
-    context.PostMessage(WM_EXCHANGE_FAILED, kFailSocket, error);
+  // Failures are posted before the connection closes, successes after.
+  ConnectionStart connection(context);
+  StartFailure failure;
+  if (!connection.CreateSocket(&failure) || !connection.Connect(DEVICE_PORT, &failure)) {
+    context.PostResult(ExchangeFailed{failure.code, failure.detail});
     return kExchangeFailure;
   }
-  std::uint64_t ticket = record.Record(s);
-
-  std::optional<std::uint32_t> address = ResolveDeviceAddress(context.DeviceAddress());
-  if (!address) {
-    TraceLog(context, "アドレス解決失敗\r\n");
-    context.PostMessage(WM_EXCHANGE_FAILED, kFailAddress, -1);
-    record.Close(ticket, s);
-    return kExchangeFailure;
-  }
-
-  error = ConnectWithTimeout(s, *address, DEVICE_PORT);
-  if (error != 0) {
-    record.Release(ticket);  // the socket is already closed
-    TraceLog(context, "接続失敗 err=%d\r\n", error);
-    context.PostMessage(WM_EXCHANGE_FAILED, kFailConnect, error);
-    return kExchangeFailure;
-  }
-  record.MarkConnected(ticket);
+  connection.MarkConnected();
+  platform::SocketHandle s = connection.Socket();
 
   platform::SetReceiveTimeout(s, kReceiveTimeoutMs);
   SendWhole(s, request);
   ReplyClock clock(limit);  // from the request written
 
-  switch (ReadReply(context, ticket, s, reply, clock, onPiece, endLinesFrom, drain)) {
+  switch (ReadReply(context, connection.Ticket(), s, reply, clock, onPiece, endLinesFrom, drain)) {
     case ReadOutcome::kComplete:
       break;
     case ReadOutcome::kTooLarge:
       // Not a time-out: the device sent more than any reply can hold.
       TraceLog(context, "受信データが上限 (%zu バイト) を超えました\r\n", kMaxExchangeReply);
       TraceLog(context, "通信失敗 err=%d\r\n", static_cast<int>(platform::kWsaENOBUFS));
-      context.PostMessage(WM_EXCHANGE_FAILED, kFailCommunication, platform::kWsaENOBUFS);
-      record.Close(ticket, s);
+      context.PostResult(ExchangeFailed{kFailCommunication, platform::kWsaENOBUFS});
       return kExchangeFailure;
     case ReadOutcome::kEndedByDisconnect:
     case ReadOutcome::kReceiveFailed:
       TraceLog(context, "受信タイムアウト\r\n");
-      context.PostMessage(WM_EXCHANGE_FAILED, kFailCommunication, platform::kWsaETIMEDOUT);
-      record.Close(ticket, s);
+      context.PostResult(ExchangeFailed{kFailCommunication, platform::kWsaETIMEDOUT});
       return kExchangeFailure;
   }
 
-  record.Close(ticket, s);
-  if (completionMessage != 0) {
-    context.PostMessage(completionMessage, 1, 0);
+  connection.Close();
+  switch (completion) {
+    case ExchangeCompletion::kNone:
+      break;
+    case ExchangeCompletion::kSettingsWritten:
+      context.PostResult(SettingsWritten{});
+      break;
+    case ExchangeCompletion::kClockReadDone:
+      context.PostResult(ClockReadDone{});
+      break;
   }
   return 0;
 }

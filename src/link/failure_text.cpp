@@ -1,8 +1,7 @@
-// The texts the window shows for WM_EXCHANGE_FAILED.
-#include <cstdio>
+// The failure texts, with their formats.
+#include "link/failure_text.h"
 
-#include "link/exchange.h"
-#include "link/messages.h"
+#include <cstdio>
 
 namespace vantrel::link {
 
@@ -20,9 +19,9 @@ std::string Format(const char* format, const char* text, int detail) {
 
 }  // namespace
 
-std::string ExchangeFailureText(int code, std::intptr_t detail) {
-  const int d = static_cast<int>(detail);
-  switch (code) {
+std::string FailureText(const ExchangeFailed& failure) {
+  const int d = static_cast<int>(failure.detail);
+  switch (failure.code) {
     case kFailSocket:
       return Format("Sエラー : %d", nullptr, d);
     case kFailAddress:
@@ -38,6 +37,17 @@ std::string ExchangeFailureText(int code, std::intptr_t detail) {
     default:  // code 0, and any code no operation posts
       return Format("エラー : %d", nullptr, d);
   }
+}
+
+std::string FailureText(const LinkConnectFailed& failure) {
+  char text[64];
+  std::snprintf(text, sizeof text, "接続エラー : %d: %d", failure.code,
+                static_cast<int>(failure.detail));
+  return text;
+}
+
+std::string FailureText(const LinkBasicMode&) {
+  return "BASICモードでは使用できません。";
 }
 
 }  // namespace vantrel::link

@@ -8,6 +8,7 @@
 #include "link/exchange.h"
 #include "link/log_line_writer.h"
 #include "link/messages.h"
+#include "link/reply_assembler.h"
 
 namespace vantrel::link {
 
@@ -59,13 +60,13 @@ void FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t l
   // A large log legitimately takes longer than one receive time-out.
   std::size_t endLinesFrom = 0;
   const bool received =
-      ExchangeCommand(context, 0, MakeLogGetRequest(logOffset, logCount), &logText,
-                      ReplyTimeLimit::kEachReceive, onPiece, &endLinesFrom) == 0;
+      ExchangeCommand(context, ExchangeCompletion::kNone, MakeLogGetRequest(logOffset, logCount),
+                      &logText, ReplyTimeLimit::kEachReceive, onPiece, &endLinesFrom) == 0;
   if (received) {
     // Cut here, where the exchange tells where an END line can stand, so
     // that nobody searches the whole text again.
     CutLogText(logText, endLinesFrom);
-    context.PostMessageWithText(WM_LOG_RECEIVED, 1, 0, std::move(logText));
+    context.PostResult(LogReceived{std::move(logText)});
   }
   if (progress != nullptr) {
     progress->End(received);
@@ -73,8 +74,8 @@ void FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t l
 }
 
 bool DeleteDeviceLog(LinkContext& context) {
-  return ExchangeCommand(context, 0, "LOGDEL\r\nEND\r\n", nullptr, ReplyTimeLimit::kWholeReply) ==
-         0;
+  return ExchangeCommand(context, ExchangeCompletion::kNone, "LOGDEL\r\nEND\r\n", nullptr,
+                         ReplyTimeLimit::kWholeReply) == 0;
 }
 
 void CutLogText(std::string& logText, std::size_t endLinesFrom) {

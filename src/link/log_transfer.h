@@ -22,7 +22,7 @@ class LogFetchProgress {
  public:
   // Records received so far: lines with a comma, counted at their CR LF.
   std::int64_t RecordsReceived() const { return records_.load(std::memory_order_relaxed); }
-  // The worker is done; TextPosted() tells whether WM_LOG_RECEIVED went out.
+  // The worker is done; TextPosted() tells whether LogReceived went out.
   bool Ended() const { return ended_.load(std::memory_order_acquire); }
   bool TextPosted() const { return textPosted_.load(std::memory_order_acquire); }
 
@@ -40,18 +40,18 @@ class LogFetchProgress {
 
 // Fetches records logOffset onwards, logCount of them. Runs on a worker thread
 // of its own. The received text belongs to this fetch alone and goes to the
-// window with WM_LOG_RECEIVED (wParam 1, lParam 0), so neither a second fetch
+// window as LogReceived, so neither a second fetch
 // nor a disconnect can touch it before the window has it. The text arrives
 // already cut by CutLogText (a second cut changes nothing). On failure the
-// exchange posts WM_EXCHANGE_FAILED and no text follows. progress, when
+// exchange posts ExchangeFailed and no text follows. progress, when
 // given, follows the reply as it arrives and is ended last: what the fetch
-// came to is told by the message it posted, and by progress.
+// came to is told by the result it posted, and by progress.
 void FetchLogWorker(LinkContext& context, std::int32_t logOffset, std::int32_t logCount,
                     LogFetchProgress* progress = nullptr);
 
 // Sends LOGDEL on the calling thread (the window's); the reply is not read,
 // and waited for one receive time-out at most. Returns true when the
-// exchange succeeded; a failure is posted as WM_EXCHANGE_FAILED.
+// exchange succeeded; a failure is posted as ExchangeFailed.
 bool DeleteDeviceLog(LinkContext& context);
 
 // Drops everything from the first line that is exactly END onwards: END at

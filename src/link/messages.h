@@ -1,7 +1,12 @@
-// The messages posted to the main window, and the failure codes they carry.
+// The messages posted to the main window: their numbers, the failure codes
+// they carry, and the typed results that the device link posts. Each result
+// is the body of its own message, so a front end needs no table of numbers
+// and parameters to tell what happened.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <variant>
 
 namespace vantrel::link {
 
@@ -26,5 +31,43 @@ enum FailureCode : int {
   kFailUnknownModel = 5,   // the model has no row in the model table
   kFailClockReply = 6,     // the clock reply is unusable
 };
+
+// A result that says only that it happened.
+template <unsigned Number>
+struct SignalResult {
+  static constexpr unsigned kNumber = Number;
+};
+
+// A failed operation: its failure code and detail.
+template <unsigned Number>
+struct FailureResult {
+  static constexpr unsigned kNumber = Number;
+  int code = 0;  // FailureCode
+  std::intptr_t detail = 0;
+};
+
+// The connect sequence ends with exactly one of these three.
+using LinkConnected = SignalResult<WM_LINK_CONNECTED>;
+using LinkConnectFailed = FailureResult<WM_LINK_CONNECT_FAILED>;
+// The device is in BASIC mode; it is not used.
+using LinkBasicMode = SignalResult<WM_LINK_BASIC_MODE>;
+
+// The settings write's exchange ended without a transport failure.
+using SettingsWritten = SignalResult<WM_SETTINGS_WRITTEN>;
+
+// The log fetch's reply, which belongs to this message alone.
+struct LogReceived {
+  static constexpr unsigned kNumber = WM_LOG_RECEIVED;
+  std::string text;
+};
+
+// The clock read's exchange ended.
+using ClockReadDone = SignalResult<WM_CLOCK_READ_DONE>;
+
+// A failed exchange, or an unusable clock reply.
+using ExchangeFailed = FailureResult<WM_EXCHANGE_FAILED>;
+
+using LinkResult = std::variant<LinkConnected, LinkConnectFailed, LinkBasicMode, SettingsWritten,
+                                LogReceived, ClockReadDone, ExchangeFailed>;
 
 }  // namespace vantrel::link

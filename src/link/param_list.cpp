@@ -1,10 +1,12 @@
 // GETPARAM: the request, the reply loop and the split into key/value pairs.
+#include "link/param_list.h"
+
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <thread>
 
-#include "link/connect_sequence.h"
 #include "link/exchange.h"
 
 namespace vantrel::link {

@@ -1,10 +1,11 @@
 // Reply assembly: the terminator lines OK and END after a line break.
+#include "link/reply_assembler.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "link/exchange.h"
 #include "platform/memory.h"
 
 namespace vantrel::link {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "link/exchange.h"
-#include "link/messages.h"
+#include "link/trace_log.h"
 
 namespace vantrel::link {
 
@@ -14,7 +14,7 @@ void TraceSettingsMessage(LinkContext& context, const std::string& message) {
 
 void SettingsWriteWorker(LinkContext& context, std::string message) {
   // A worker's exchange: the window stays free however long the device takes.
-  ExchangeCommand(context, WM_SETTINGS_WRITTEN, std::move(message), nullptr,
+  ExchangeCommand(context, ExchangeCompletion::kSettingsWritten, std::move(message), nullptr,
                   ReplyTimeLimit::kEachReceive);
 }
 

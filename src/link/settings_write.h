@@ -16,8 +16,8 @@ void TraceSettingsMessage(LinkContext& context, const std::string& message);
 
 // The body of the settings-write worker thread: sends its own copy of the
 // message on a fresh connection, wants no reply, and posts
-// WM_SETTINGS_WRITTEN (wParam 1) when the exchange ends without a transport
-// failure, else WM_EXCHANGE_FAILED with the failure code.
+// SettingsWritten when the exchange ends without a transport failure, else
+// ExchangeFailed with the failure code.
 void SettingsWriteWorker(LinkContext& context, std::string message);
 
 }  // namespace vantrel::link

@@ -1,8 +1,9 @@
+// printf-style appends to the trace pane.
+#include "link/trace_log.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-
-#include "link/link_context.h"
 
 namespace vantrel::link {
 

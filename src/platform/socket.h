@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vantrel::platform {
 
@@ -74,6 +75,10 @@ int ToWsaError(int osError);
 // A short English text for a Windows Sockets number, the same on every OS
 // ("Address already in use" for 10048); "socket error N" for others.
 const char* SocketErrorText(int wsaError);
+
+// The same reason in plain words for a person who runs the tool ("no answer
+// in time" for 10060); "socket error N" for a number without them.
+std::string SocketErrorPlainText(std::intptr_t wsaError);
 
 int SetBlocking(SocketHandle s, bool blocking);  // 0 or an error number
 

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "link/device_address.h"
 #include "link/exchange.h"
+#include "link/failure_text.h"
 #include "link/messages.h"
+#include "link/reply_assembler.h"
 #include "no_descriptors.h"
 #include "recording_context.h"
 #include "scripted_peer.h"
@@ -28,7 +31,9 @@ using testing::RecordingContext;
 using testing::ScriptedPeer;
 using namespace std::string_literals;
 
-constexpr unsigned kDone = WM_LOG_RECEIVED;
+// A completion that the exchange posts on success, and its message.
+constexpr ExchangeCompletion kDone = ExchangeCompletion::kClockReadDone;
+constexpr unsigned kDoneMessage = WM_CLOCK_READ_DONE;
 
 struct ReplyCase {
   const char* name;
@@ -55,7 +60,7 @@ TEST_P(ExchangeReply, EndsAsSuccessWithTheRightText) {
                                           c.wantReply ? &reply : nullptr, limit);
     EXPECT_EQ(result, 0);
     ASSERT_EQ(context.Messages().size(), 1u);
-    EXPECT_EQ(context.Messages()[0].message, kDone);
+    EXPECT_EQ(context.Messages()[0].message, kDoneMessage);
     EXPECT_EQ(context.Messages()[0].wParam, 1);
     EXPECT_EQ(context.Messages()[0].lParam, 0);
     EXPECT_EQ(reply, c.expectedReply);
@@ -128,7 +133,7 @@ TEST(ExchangeSegments, SeveralSegmentsInOneSendAreTakenOneByOne) {
                                 [&](std::string_view piece) { pieces.push_back(piece.size()); }),
                 0);
       ASSERT_EQ(context.Messages().size(), 1u);
-      EXPECT_EQ(context.Messages()[0].message, kDone);
+      EXPECT_EQ(context.Messages()[0].message, kDoneMessage);
       EXPECT_EQ(reply, c.expectedReply);
       EXPECT_EQ(pieces, c.pieces);
     }
@@ -211,9 +216,9 @@ TEST(Exchange, LargeRequestIsWrittenWhole) {
     request += "PING1\r\nhost" + std::to_string(i) + "\r\n";
   }
   request += "NORESET\r\nEND\r\n";
-  EXPECT_EQ(
-      ExchangeCommand(context, WM_SETTINGS_WRITTEN, request, nullptr, ReplyTimeLimit::kEachReceive),
-      0);
+  EXPECT_EQ(ExchangeCommand(context, ExchangeCompletion::kSettingsWritten, request, nullptr,
+                            ReplyTimeLimit::kEachReceive),
+            0);
   ASSERT_EQ(peer.Requests().size(), 1u);
   EXPECT_EQ(peer.Requests()[0], request);
 }
@@ -223,13 +228,13 @@ TEST(Exchange, EachExchangeUsesANewConnectionAndRecordsItsSocket) {
   script.chunks = {"OK\r\n"};
   ScriptedPeer peer(Loopback(23), script);
   RecordingContext context(Loopback(23));
-  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr,
-                            ReplyTimeLimit::kWholeReply),
+  EXPECT_EQ(ExchangeCommand(context, ExchangeCompletion::kNone, "BZTEST\r\n1000\r\nEND\r\n",
+                            nullptr, ReplyTimeLimit::kWholeReply),
             0);
   platform::SocketHandle first = context.SocketRecord().RecordedHandle();
   EXPECT_NE(first, platform::kInvalidSocket);
-  EXPECT_EQ(ExchangeCommand(context, 0, "BZTEST\r\n1000\r\nEND\r\n", nullptr,
-                            ReplyTimeLimit::kWholeReply),
+  EXPECT_EQ(ExchangeCommand(context, ExchangeCompletion::kNone, "BZTEST\r\n1000\r\nEND\r\n",
+                            nullptr, ReplyTimeLimit::kWholeReply),
             0);
   EXPECT_EQ(peer.Connections(), 2);
   EXPECT_TRUE(context.Messages().empty());  // no completion message was asked for
@@ -282,7 +287,7 @@ TEST(Exchange, ReplyWithoutEndIsBoundedAsNoBufferSpace) {
             "受信データが上限 (268435456 バイト) を超えました\r\n"
             "通信失敗 err=10055\r\n");
   EXPECT_GT(reply.size(), kMaxExchangeReply);
-  EXPECT_EQ(ExchangeFailureText(4, 10055), "通信エラー : 10055");
+  EXPECT_EQ(FailureText(ExchangeFailed{4, 10055}), "通信エラー : 10055");
 }
 
 // The waits that cost real time, grouped here: each runs once.
@@ -349,7 +354,7 @@ TEST(ExchangeWaits, TricklingReplyOnTheEachReceiveLimitEndsWhole) {
   EXPECT_EQ(reply, "TIME\r\n1234\r\n");
   EXPECT_EQ(context.Trace(), "");
   ASSERT_EQ(context.Messages().size(), 1u);
-  EXPECT_EQ(context.Messages()[0].message, kDone);
+  EXPECT_EQ(context.Messages()[0].message, kDoneMessage);
 }
 
 TEST(ExchangeWaits, NoAnswerToTheConnectTakesTheThreeSecondWaitOnce) {
@@ -389,14 +394,17 @@ TEST(ExchangeDeathTest, NoSocketPostsCodeOne) {
   EXPECT_EXIT(ExchangeWithoutFileDescriptors(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(ExchangeFailureText, GivesTheTextForEachCode) {
-  EXPECT_EQ(ExchangeFailureText(0, 7), "エラー : 7");
-  EXPECT_EQ(ExchangeFailureText(1, 10024), "Sエラー : 10024");
-  EXPECT_EQ(ExchangeFailureText(2, -1), "アドレスが誤りです。");
-  EXPECT_EQ(ExchangeFailureText(3, 10060), "接続エラー : 10060");
-  EXPECT_EQ(ExchangeFailureText(4, 10060), "通信エラー : 10060");
-  EXPECT_EQ(ExchangeFailureText(5, 0), "対応していないモデルです。");
-  EXPECT_EQ(ExchangeFailureText(6, 1), "通信エラー");
+TEST(FailureText, GivesTheTextForEachCode) {
+  EXPECT_EQ(FailureText(ExchangeFailed{0, 7}), "エラー : 7");
+  EXPECT_EQ(FailureText(ExchangeFailed{1, 10024}), "Sエラー : 10024");
+  EXPECT_EQ(FailureText(ExchangeFailed{2, -1}), "アドレスが誤りです。");
+  EXPECT_EQ(FailureText(ExchangeFailed{3, 10060}), "接続エラー : 10060");
+  EXPECT_EQ(FailureText(ExchangeFailed{4, 10060}), "通信エラー : 10060");
+  EXPECT_EQ(FailureText(ExchangeFailed{5, 0}), "対応していないモデルです。");
+  EXPECT_EQ(FailureText(ExchangeFailed{6, 1}), "通信エラー");
+  EXPECT_EQ(FailureText(LinkConnectFailed{3, 10060}), "接続エラー : 3: 10060");
+  EXPECT_EQ(FailureText(LinkConnectFailed{2, -1}), "接続エラー : 2: -1");
+  EXPECT_EQ(FailureText(LinkBasicMode{}), "BASICモードでは使用できません。");
 }
 
 }  // namespace

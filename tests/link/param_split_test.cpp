@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "link/connect_sequence.h"
+#include "link/param_list.h"
 
 namespace vantrel::link {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "link/exchange.h"
 #include "link/log_transfer.h"
+#include "link/reply_assembler.h"
 
 namespace vantrel::link {
 namespace {

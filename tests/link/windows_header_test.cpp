@@ -15,14 +15,24 @@
 #include <string>
 
 #include "hostnet/adapters.h"
+#include "link/buzzer_test.h"
 #include "link/clock_set.h"
 #include "link/connect_sequence.h"
+#include "link/connection_start.h"
+#include "link/current_socket.h"
+#include "link/device_address.h"
 #include "link/device_clock.h"
 #include "link/exchange.h"
+#include "link/failure_text.h"
 #include "link/link_context.h"
+#include "link/log_line_writer.h"
+#include "link/log_text_stream.h"
 #include "link/log_transfer.h"
 #include "link/messages.h"
+#include "link/param_list.h"
+#include "link/reply_assembler.h"
 #include "link/settings_write.h"
+#include "link/trace_log.h"
 #include "model/apply_param.h"
 #include "model/model_table.h"
 #include "model/param_block.h"
@@ -44,9 +54,9 @@ namespace {
 TEST(WindowsHeader, LinkMembersKeepTheirNamesAfterWindowsH) {
   testing::RecordingContext context;
   link::LinkContext& link = context;
-  link.PostMessage(link::WM_LINK_CONNECTED, 1, 2);
+  link.PostResult(link::LinkConnectFailed{1, 2});
   ASSERT_EQ(context.Messages().size(), 1u);
-  EXPECT_EQ(context.Messages()[0].message, link::WM_LINK_CONNECTED);
+  EXPECT_EQ(context.Messages()[0].message, link::WM_LINK_CONNECT_FAILED);
   EXPECT_EQ(context.Messages()[0].lParam, 2);
 }
 

@@ -77,6 +77,19 @@ TEST(SocketErrors, AreWindowsSocketsNumbers) {
   EXPECT_EQ(ToWsaError(EADDRINUSE), 10048);
 }
 
+// One table gives both texts of a number; a number without plain words says
+// so by its number.
+TEST(SocketErrors, TextsComeFromOneTable) {
+  EXPECT_STREQ(SocketErrorText(10048), "Address already in use");
+  EXPECT_STREQ(SocketErrorText(10060), "Connection timed out");
+  EXPECT_STREQ(SocketErrorText(12345), "socket error 12345");
+  EXPECT_EQ(SocketErrorPlainText(10060), "no answer in time");
+  EXPECT_EQ(SocketErrorPlainText(10061), "the connection was refused");
+  EXPECT_EQ(SocketErrorPlainText(10024), "too many open files");
+  EXPECT_EQ(SocketErrorPlainText(10013), "socket error 10013");
+  EXPECT_EQ(SocketErrorPlainText(-1), "socket error -1");
+}
+
 // Two connected TCP sockets on loopback.
 struct ConnectedPair {
   SocketHandle client = kInvalidSocket;

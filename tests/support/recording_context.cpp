@@ -1,17 +1,45 @@
 #include "recording_context.h"
 
 #include <chrono>
+#include <utility>
+#include <variant>
 
 namespace vantrel::testing {
 
-void RecordingContext::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
-  PostMessageWithText(message, wParam, lParam, std::string());
-}
+namespace {
 
-void RecordingContext::PostMessageWithText(unsigned message, std::intptr_t wParam,
-                                           std::intptr_t lParam, std::string text) {
+// The parameters each message carries: failure code and detail for the two
+// failures, 1 for a completion, 0 otherwise.
+struct MessageOf {
+  PostedMessage operator()(link::LinkConnected&) const {
+    return {link::WM_LINK_CONNECTED, 0, 0, {}};
+  }
+  PostedMessage operator()(link::LinkConnectFailed& r) const {
+    return {link::WM_LINK_CONNECT_FAILED, r.code, r.detail, {}};
+  }
+  PostedMessage operator()(link::LinkBasicMode&) const {
+    return {link::WM_LINK_BASIC_MODE, 0, 0, {}};
+  }
+  PostedMessage operator()(link::SettingsWritten&) const {
+    return {link::WM_SETTINGS_WRITTEN, 1, 0, {}};
+  }
+  PostedMessage operator()(link::LogReceived& r) const {
+    return {link::WM_LOG_RECEIVED, 1, 0, std::move(r.text)};
+  }
+  PostedMessage operator()(link::ClockReadDone&) const {
+    return {link::WM_CLOCK_READ_DONE, 1, 0, {}};
+  }
+  PostedMessage operator()(link::ExchangeFailed& r) const {
+    return {link::WM_EXCHANGE_FAILED, r.code, r.detail, {}};
+  }
+};
+
+}  // namespace
+
+void RecordingContext::PostResult(link::LinkResult result) {
+  PostedMessage message = std::visit(MessageOf{}, result);
   std::lock_guard<std::mutex> lock(mutex_);
-  messages_.push_back({message, wParam, lParam, std::move(text)});
+  messages_.push_back(std::move(message));
   posted_.notify_all();
 }
 

@@ -1,4 +1,6 @@
-// A link context that records what the link posts and traces, for tests.
+// A link context that records what the link posts and traces, for tests. A
+// result is recorded as the window message it stands for: its number, wParam
+// and lParam, and the log text it carries.
 #pragma once
 
 #include <condition_variable>
@@ -22,9 +24,7 @@ class RecordingContext : public link::LinkContext {
  public:
   explicit RecordingContext(std::string address = "") : address_(std::move(address)) {}
 
-  void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
-  void PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
-                           std::string text) override;
+  void PostResult(link::LinkResult result) override;
   void AppendTrace(std::string_view text) override;
   void ClearTrace() override;
   std::string DeviceAddress() const override;

@@ -1,9 +1,10 @@
 #include "ui/window/connect_worker_link.h"
 
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "link/connect_sequence.h"
-#include "link/messages.h"
 #include "model/apply_param.h"
 #include "ui/window/window_messages.h"
 
@@ -12,28 +13,19 @@ namespace vantrel::ui {
 ConnectWorkerLink::ConnectWorkerLink(std::shared_ptr<WindowLink> window, model::ParamBlock block)
     : window_(std::move(window)), block_(std::move(block)) {}
 
-void ConnectWorkerLink::PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) {
-  // The sequence posts exactly one result, its last act: the block goes with it.
-  switch (message) {
-    case link::WM_LINK_CONNECTED:
-      window_->Mailbox().Post(LinkConnected{std::move(block_)});
-      return;
-    case link::WM_LINK_CONNECT_FAILED:
-      window_->Mailbox().Post(
-          LinkConnectFailed{static_cast<int>(wParam), lParam, std::move(block_)});
-      return;
-    case link::WM_LINK_BASIC_MODE:
-      window_->Mailbox().Post(LinkBasicMode{std::move(block_)});
-      return;
-    default:
-      window_->PostMessage(message, wParam, lParam);
-      return;
-  }
-}
-
-void ConnectWorkerLink::PostMessageWithText(unsigned message, std::intptr_t wParam,
-                                            std::intptr_t lParam, std::string text) {
-  window_->PostMessageWithText(message, wParam, lParam, std::move(text));
+void ConnectWorkerLink::PostResult(link::LinkResult result) {
+  std::visit(
+      [this](auto& body) {
+        using Result = std::decay_t<decltype(body)>;
+        if constexpr (EndsConnect<Result>) {
+          // The sequence posts exactly one of these, its last act: the block
+          // goes with it.
+          window_->Mailbox().Post(ConnectResult<Result>{std::move(body), std::move(block_)});
+        } else {
+          window_->PostResult(std::move(body));
+        }
+      },
+      result);
 }
 
 void ConnectWorkerLink::AppendTrace(std::string_view text) {

@@ -17,10 +17,8 @@ class ConnectWorkerLink : public link::LinkContext {
  public:
   ConnectWorkerLink(std::shared_ptr<WindowLink> window, model::ParamBlock block);
 
-  // The result message, carrying the block (once: the sequence posts one).
-  void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
-  void PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
-                           std::string text) override;
+  // The connect's result carries the block (once: the sequence posts one).
+  void PostResult(link::LinkResult result) override;
   void AppendTrace(std::string_view text) override;
   void ClearTrace() override;
   std::string DeviceAddress() const override;

@@ -1,7 +1,7 @@
 #include "ui/window/connection_panel.h"
 
 #include "link/device_clock.h"
-#include "link/exchange.h"
+#include "link/failure_text.h"
 #include "model/model_table.h"
 #include "model/units.h"
 #include "ui/window/connect_worker_link.h"
@@ -112,8 +112,7 @@ void ConnectionPanel::OnLinkConnected(LinkConnected& message) {
 void ConnectionPanel::OnLinkConnectFailed(LinkConnectFailed& message) {
   window_.ShowBlockInControls(std::move(message.block));
   window_.Post(BusyEnd{});
-  window_.ShowMessage(
-      FormatText("接続エラー : %d: %d", message.code, static_cast<int>(message.detail)));
+  window_.ShowMessage(link::FailureText(message.result));
   state_.isConnected = false;
   ApplyConnectionLayout();
   window_.ConnectFinished(false);
@@ -122,7 +121,7 @@ void ConnectionPanel::OnLinkConnectFailed(LinkConnectFailed& message) {
 void ConnectionPanel::OnLinkBasicMode(LinkBasicMode& message) {
   window_.ShowBlockInControls(std::move(message.block));
   window_.Post(BusyEnd{});
-  window_.ShowMessage("BASICモードでは使用できません。");
+  window_.ShowMessage(link::FailureText(message.result));
   state_.isConnected = false;
   ApplyConnectionLayout();
   window_.ConnectFinished(false);
@@ -144,7 +143,7 @@ void ConnectionPanel::OnBusyEnd(BusyEnd&) {
 
 void ConnectionPanel::OnExchangeFailed(ExchangeFailed& message) {
   window_.Post(BusyEnd{});
-  window_.ShowMessage(link::ExchangeFailureText(message.code, message.detail));
+  window_.ShowMessage(link::FailureText(message));
 }
 
 std::array<LayoutGroup, 5> ConnectionPanel::LayoutGroups() {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "link/exchange.h"
+#include "link/buzzer_test.h"
 #include "link/settings_write.h"
 #include "model/model_table.h"
 #include "model/settings_compose.h"
@@ -71,8 +71,6 @@ constexpr LayoutEntry kNtpEntries[] = {
 };
 
 constexpr const char* kBuzzerTestQuestion = "ブザーを1秒鳴らします。";
-// A buzzer sound of 1000 ms.
-constexpr const char* kBuzzerTestRequest = "BZTEST\r\n1000\r\nEND\r\n";
 
 int SelectionOrNone(int selection) {
   return selection < 0 ? model::kNoSelection : selection;
@@ -249,8 +247,7 @@ void SettingsPanel::TestBuzzer() {
   // most once the request is written; a failure arrives as
   // WM_EXCHANGE_FAILED. No reply is wanted and success says nothing.
   WindowThreadWait wait(window_);
-  link::ExchangeCommand(*window_.Link(), 0, kBuzzerTestRequest, nullptr,
-                        link::ReplyTimeLimit::kWholeReply);
+  link::SendBuzzerTest(*window_.Link());
 }
 
 void SettingsPanel::ReadSettings(model::ParamBlock& block) const {

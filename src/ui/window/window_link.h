@@ -4,7 +4,6 @@
 // the address without touching freed memory.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,9 +19,8 @@ class WindowLink : public link::LinkContext {
  public:
   explicit WindowLink(std::shared_ptr<MessageMailbox> mailbox);
 
-  void PostMessage(unsigned message, std::intptr_t wParam, std::intptr_t lParam) override;
-  void PostMessageWithText(unsigned message, std::intptr_t wParam, std::intptr_t lParam,
-                           std::string text) override;
+  // Each result goes to the mailbox as the body of its message.
+  void PostResult(link::LinkResult result) override;
   void AppendTrace(std::string_view text) override;
   void ClearTrace() override;
   std::string DeviceAddress() const override;

@@ -1,54 +1,38 @@
 // The messages posted to the main window, each with its own body. The body
-// type names the message's number; a handler receives the body typed.
+// type names the message's number; a handler receives the body typed. The
+// device link's results are bodies as they are, except that the connect's
+// come with the block that the connect worker applied the pairs to.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include <concepts>
+#include <utility>
 
 #include "link/messages.h"
 #include "model/param_block.h"
 
 namespace vantrel::ui {
 
-// The connect's three results each carry the block that the connect worker
-// applied the device's pairs to; the handler shows it before anything else.
-struct LinkConnected {
-  static constexpr unsigned kNumber = link::WM_LINK_CONNECTED;
+// One of the connect's three results, with its block; the handler shows the
+// block before anything else.
+template <typename Result>
+struct ConnectResult {
+  static constexpr unsigned kNumber = Result::kNumber;
+  Result result;
   model::ParamBlock block;
 };
 
-struct LinkConnectFailed {
-  static constexpr unsigned kNumber = link::WM_LINK_CONNECT_FAILED;
-  int code;  // link::FailureCode
-  std::intptr_t detail;
-  model::ParamBlock block;
-};
+template <typename Result>
+concept EndsConnect = std::same_as<Result, link::LinkConnected> ||
+    std::same_as<Result, link::LinkConnectFailed> || std::same_as<Result, link::LinkBasicMode>;
 
-struct LinkBasicMode {
-  static constexpr unsigned kNumber = link::WM_LINK_BASIC_MODE;
-  model::ParamBlock block;
-};
+using LinkConnected = ConnectResult<link::LinkConnected>;
+using LinkConnectFailed = ConnectResult<link::LinkConnectFailed>;
+using LinkBasicMode = ConnectResult<link::LinkBasicMode>;
 
-// The settings write's exchange ended without a transport failure.
-struct SettingsWritten {
-  static constexpr unsigned kNumber = link::WM_SETTINGS_WRITTEN;
-};
-
-// The log fetch's reply, which belongs to this message alone.
-struct LogReceived {
-  static constexpr unsigned kNumber = link::WM_LOG_RECEIVED;
-  std::string text;
-};
-
-struct ClockReadDone {
-  static constexpr unsigned kNumber = link::WM_CLOCK_READ_DONE;
-};
-
-struct ExchangeFailed {
-  static constexpr unsigned kNumber = link::WM_EXCHANGE_FAILED;
-  int code;  // link::FailureCode
-  std::intptr_t detail;
-};
+using link::ClockReadDone;
+using link::ExchangeFailed;
+using link::LogReceived;
+using link::SettingsWritten;
 
 struct BusyBegin {
   static constexpr unsigned kNumber = link::WM_BUSY_BEGIN;

@@ -365,8 +365,8 @@ TEST_F(ConnectFlow, FirstBusyEndHidesTheIndicatorWhileAnotherOperationRuns) {
   // A second operation starts and fails, from a thread of its own.
   std::shared_ptr<WindowLink> link = probe().Link();
   std::jthread other([link] {
-    link->PostMessage(link::WM_BUSY_BEGIN, 0, 0);
-    link->PostMessage(link::WM_EXCHANGE_FAILED, link::kFailCommunication, 10060);
+    link->Mailbox().Post(BusyBegin{});
+    link->PostResult(link::ExchangeFailed{link::kFailCommunication, 10060});
   });
   other.join();
   ASSERT_TRUE(WaitFor([&] { return !messages().shown.empty(); }));
@@ -434,8 +434,9 @@ TEST_F(ConnectFlow, DisconnectEndsAnExchangeStillReadingFromTheDevice) {
   std::int32_t result = 0;
   std::string reply;
   std::jthread exchange([link, &result, &reply] {
-    result = link::ExchangeCommand(*link, link::WM_LOG_RECEIVED, "LOGGET\r\n0\r\n40\r\nEND\r\n\r\n",
-                                   &reply, link::ReplyTimeLimit::kEachReceive);
+    result = link::ExchangeCommand(*link, link::ExchangeCompletion::kNone,
+                                   "LOGGET\r\n0\r\n40\r\nEND\r\n\r\n", &reply,
+                                   link::ReplyTimeLimit::kEachReceive);
   });
   ASSERT_TRUE(WaitFor([&] { return device.Requests().size() == 2; }));
 

@@ -62,7 +62,7 @@ class SettingsWrite : public testing::WindowTest {
     if (!firstRequest.empty()) {
       // Settings the device holds before the window connects.
       vantrel::testing::RecordingContext context(address());
-      if (link::ExchangeCommand(context, 0, firstRequest, nullptr,
+      if (link::ExchangeCommand(context, link::ExchangeCompletion::kNone, firstRequest, nullptr,
                                 link::ReplyTimeLimit::kEachReceive) != 0) {
         ADD_FAILURE() << "the device did not take the first request";
         return false;

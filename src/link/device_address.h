@@ -1,0 +1,25 @@
+// The device's address and the connect step that every device operation
+// shares.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/socket.h"
+
+namespace vantrel::link {
+
+// The TCP port of the device's command service.
+inline constexpr std::uint16_t DEVICE_PORT = 9998;
+inline constexpr int kConnectWaitMs = 3000;
+
+// The address text as a classic inet_addr address, else by the IPv4 host
+// lookup; 255.255.255.255 goes to the lookup. The text is used untrimmed.
+std::optional<std::uint32_t> ResolveDeviceAddress(const std::string& text);
+
+// Connects with a 3-second wait. Returns 0, or an error number (10060 when
+// the wait runs out); the socket is closed after a failure.
+int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uint16_t port);
+
+}  // namespace vantrel::link

@@ -1,0 +1,16 @@
+// The trace pane's one writer.
+#pragma once
+
+#include "link/link_context.h"
+
+namespace vantrel::link {
+
+// Formats like printf and appends the text to the trace pane. Outside text
+// (from the device or the operator) is always an argument, never the format.
+// A text longer than 4095 bytes is kept whole.
+// The C library formats the C99 way on every target (MinGW-w64's C++ takes its
+// own printf, which knows %zu); gnu_printf checks the format that way too.
+void TraceLog(LinkContext& context, const char* format, ...)
+    __attribute__((format(gnu_printf, 2, 3)));
+
+}  // namespace vantrel::link
