@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,13 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   for (int i = 1; i < argc; ++i) {
     arguments.emplace_back(argv[i]);
   }
-  if (!platform::StartSocketLibrary()) {
-    return 0;
+  // Without the socket library the window could do nothing: the program
+  // ends before any window, and says so.
+  const bool socketsStarted =
+      hooks.startSocketLibrary ? hooks.startSocketLibrary() : platform::StartSocketLibrary();
+  if (!socketsStarted) {
+    std::fputs("vantrel: the socket library cannot be started\n", stderr);
+    return 1;
   }
   DialogEnvironment environment;
   environment.arguments = std::move(arguments);
