@@ -15,10 +15,8 @@ build=build-windows
 jobs=$(nproc 2>/dev/null || echo 2)
 
 echo "== Cross-building for Windows in $build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DVANTREL_WERROR=ON \
-  >/dev/null
-cmake --build "$build" -j"$jobs"
+cmake --preset windows-cross >/dev/null
+cmake --build --preset windows-cross -j"$jobs"
 
 # The Linux provider's list of this machine's adapters: the Windows provider
 # under Wine must list the same addresses.
@@ -64,7 +62,7 @@ bash scripts/wine-prefix.sh
 # flaky test cannot hide behind the retry.
 echo "== Testing under Wine"
 first_run="$build/first-run.log"
-if ! ctest --test-dir "$build" -j1 --output-on-failure --timeout 300 2>&1 | tee "$first_run" \
+if ! ctest --preset windows-cross 2>&1 | tee "$first_run" \
   | grep -E '^ *[0-9]+/[0-9]+ Test +#|tests passed|tests failed'; then
   :
 fi
@@ -76,7 +74,7 @@ elif [ -s "$failed_list" ]; then
   cp "$failed_list" "$build/first-run-failed.log"
   echo "== Running the failed tests once more"
   second_status=0
-  ctest --test-dir "$build" -j1 --output-on-failure --timeout 300 --rerun-failed || second_status=$?
+  ctest --preset windows-cross --rerun-failed || second_status=$?
   echo "== Tests that needed a second run, with what their first run printed"
   bash scripts/first-failures.sh "$first_run" "$build/first-run-failed.log"
   if [ "$second_status" -ne 0 ]; then

@@ -12,15 +12,14 @@ build=build-package
 out=$(realpath -m "${1:-$build/deb}")
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The package preset takes Debian's hardening flags from these two. Tests and
+# benchmarks are not packed, so nothing here builds them.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
-
-# Tests and benchmarks are not packed, so nothing here builds them.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-  -DBUILD_TESTING=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON --no-warn-unused-cli >&2
-cmake --build "$build" --target vantrel_package_parts -j"$jobs" >&2
+VANTREL_PACKAGE_CXXFLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+VANTREL_PACKAGE_LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
+export VANTREL_PACKAGE_CXXFLAGS VANTREL_PACKAGE_LDFLAGS
+cmake --preset package >&2
+cmake --build --preset package -j"$jobs" >&2
 
 mkdir -p "$out"
 rm -f "$out"/vantrel_*.deb

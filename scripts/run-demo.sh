@@ -53,8 +53,8 @@ done
 bash scripts/install-deps.sh
 
 build=build-demo
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target vantrel vantrel-devsim -j"$(nproc 2>/dev/null || echo 2)"
+cmake --preset demo >/dev/null
+cmake --build --preset demo -j"$(nproc 2>/dev/null || echo 2)"
 
 devsim_log=$(mktemp)
 "$build/tools/devsim/vantrel-devsim" --address "$address" >"$devsim_log" 2>&1 &
