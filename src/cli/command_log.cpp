@@ -293,10 +293,10 @@ void AddLogCommands(CLI::App* app, ChosenCommand* chosen) {
                            : name == "jsonl" ? LogFormat::kJsonLines
                                              : LogFormat::kText;
     chosen->check = [values](const CommonOptions& options) {
-      const LogFetchOptions& fetch = values->fetch;
-      const bool toStandardOutput = IsStandardOutput(fetch.output);
+      const LogFetchOptions& fetchOptions = values->fetch;
+      const bool toStandardOutput = IsStandardOutput(fetchOptions.output);
       if (options.addresses.size() > 1 && toStandardOutput) {
-        return CheckOutputFolder(options, fetch.output, true);
+        return CheckOutputFolder(options, fetchOptions.output, true);
       }
       if (options.json && toStandardOutput) {
         // Standard output holds the one JSON line per unit; records mixed in
@@ -306,13 +306,13 @@ void AddLogCommands(CLI::App* app, ChosenCommand* chosen) {
                      "standard output, use --format jsonl without --json)\n");
         return static_cast<int>(kExitUsage);
       }
-      if (fetch.deleteAfter && toStandardOutput) {
+      if (fetchOptions.deleteAfter && toStandardOutput) {
         std::fprintf(
             stderr,
             "vantrel-cli: --delete-after needs -o FILE (standard output cannot be synced)\n");
         return static_cast<int>(kExitUsage);
       }
-      return CheckOutputFolder(options, fetch.output, false);
+      return CheckOutputFolder(options, fetchOptions.output, false);
     };
     chosen->run = [values](const CommonOptions& options) {
       return RunLogFetch(options, values->fetch);

@@ -1,19 +1,20 @@
 // The failure texts, with their formats.
 #include "link/failure_text.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace vantrel::link {
 
 namespace {
 
-std::string Format(const char* format, const char* text, int detail) {
+// Checked against its arguments where it is called, like printf.
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
   char buffer[4096];
-  if (text != nullptr) {
-    std::snprintf(buffer, sizeof buffer, format, text, detail);
-  } else {
-    std::snprintf(buffer, sizeof buffer, format, detail);
-  }
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
   return buffer;
 }
 
@@ -23,7 +24,7 @@ std::string FailureText(const ExchangeFailed& failure) {
   const int d = static_cast<int>(failure.detail);
   switch (failure.code) {
     case kFailSocket:
-      return Format("Sエラー : %d", nullptr, d);
+      return Format("Sエラー : %d", d);
     case kFailAddress:
       return "アドレスが誤りです。";
     case kFailConnect:
@@ -35,7 +36,7 @@ std::string FailureText(const ExchangeFailed& failure) {
     case kFailClockReply:
       return "通信エラー";
     default:  // code 0, and any code no operation posts
-      return Format("エラー : %d", nullptr, d);
+      return Format("エラー : %d", d);
   }
 }
 

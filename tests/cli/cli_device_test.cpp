@@ -183,7 +183,7 @@ std::vector<std::tuple<FaultCase, int>> IndexedFaults() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliFaultTest, ::testing::ValuesIn(IndexedFaults()),
-                         [](const auto& info) { return std::get<0>(info.param).name; });
+                         [](const auto& testInfo) { return std::get<0>(testInfo.param).name; });
 
 TEST(CliProcess, HelpVersionAndUsage) {
   const CliRun help = RunCli({"--help"});

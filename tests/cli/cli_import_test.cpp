@@ -133,7 +133,7 @@ std::vector<std::tuple<CharsetCase, int>> IndexedCharsets() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliCharsetTest, ::testing::ValuesIn(IndexedCharsets()),
-                         [](const auto& info) { return std::get<0>(info.param).name; });
+                         [](const auto& testInfo) { return std::get<0>(testInfo.param).name; });
 
 TEST(CliImport, TextsTheCodePageCannotHoldAreRefused) {
   const std::string address = "127.0.13.162";
@@ -259,7 +259,7 @@ std::vector<std::tuple<LeftOutCase, int>> IndexedLeftOut() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliLeftOutTest, ::testing::ValuesIn(IndexedLeftOut()),
-                         [](const auto& info) { return std::get<0>(info.param).name; });
+                         [](const auto& testInfo) { return std::get<0>(testInfo.param).name; });
 
 TEST(CliImport, ReadsStandardInput) {
   const std::string address = "127.0.13.164";

@@ -280,7 +280,7 @@ std::vector<std::tuple<RefusalCase, int>> IndexedRefusals() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, CliRefusalTest, ::testing::ValuesIn(IndexedRefusals()),
-                         [](const auto& info) { return std::get<0>(info.param).name; });
+                         [](const auto& testInfo) { return std::get<0>(testInfo.param).name; });
 
 TEST(CliSettings, OtherModelIsWrittenWithForce) {
   const std::string address = "127.0.13.6";

@@ -45,7 +45,7 @@ const CharsetCase kTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cli, DeviceCharsetTest, ::testing::ValuesIn(kTexts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DeviceCharset, BytesThatDoNotDecodeAreAnErrorNotAReplacement) {
   std::string utf8 = "left";

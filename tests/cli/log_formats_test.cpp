@@ -61,7 +61,7 @@ TEST_P(LogFormatTest, CountIsTheNumberOfRecords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, LogFormatTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LogFormat, TextIsTheWindowsLinesWithTheOffset) {
   std::string text = "86400,DI1 ON\r\n";

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "ping.action: expected 0 (なし)"},
         Refusal{"TargetNotOnTheUnit", std::string("{") + kHead + R"(,"ping":{"target":"DO3"}})",
                 "ping.target: expected one of 全DO, DO1, DO2"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace vantrel::cli

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(end == reply.data.size() - 3 || end == reply.data.size()) << end;
                     }
                   }}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FaultCase>& testInfo) { return testInfo.param.name; });
 
 TEST(DevsimFaultOn, LimitsSilenceToTimeWhileOtherConnectionsAreServed) {
   const char* address = "127.0.0.171";

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "vantrel-devsim: cannot bind TCP 127.0.0.177:9998: Address already in use"},
         BindCase{"ClockSetPortTaken", "127.0.0.178", Held::kUdpSocket, 30718,
                  "vantrel-devsim: cannot bind UDP 127.0.0.178:30718: Address already in use"}),
-    [](const ::testing::TestParamInfo<BindCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<BindCase>& testInfo) { return testInfo.param.name; });
 
 // SIGTERM on POSIX; on Windows the stop event, which the console events share.
 TEST(DevsimProcess, StopRequestEndsAnIdleSimulatorWithStatusZero) {

@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                           {"--model", "48", "--newold", "0", "--groups", "ntp,buzzer,ping"},
                           ExpectedKeys({"LOGMAX", "MODEL", "NEWOLD"}, 0, true, true),
                           {{"MODEL", "48"}, {"NEWOLD", "0"}}}),
-    [](const ::testing::TestParamInfo<ParamShapeCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ParamShapeCase>& testInfo) { return testInfo.param.name; });
 
 // --- Settings write ---
 

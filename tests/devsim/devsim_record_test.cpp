@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordFileCase{"NoSize", "TCP \n", false, 0},
                       RecordFileCase{"SizeWithJunk", "TCP 1x\nx", false, 0},
                       RecordFileCase{"HeaderWithoutNewline", "TCP 1", false, 0}),
-    [](const ::testing::TestParamInfo<RecordFileCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RecordFileCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace vantrel::testing

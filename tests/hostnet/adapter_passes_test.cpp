@@ -100,97 +100,113 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PassCase{"OneAdapterOneAddress", [](HostTables&) {}, {kWired}},
         PassCase{"OnlyLoopbackAddress",
-                 [](HostTables& t) {
-                   t.interfaces.rows.push_back(UsableInterface(1, "Loopback"));
-                   t.addresses.rows = {{Ip("127.0.0.1"), 1}, {Ip("127.0.0.1"), 7}};
+                 [](HostTables& tables) {
+                   tables.interfaces.rows.push_back(UsableInterface(1, "Loopback"));
+                   tables.addresses.rows = {{Ip("127.0.0.1"), 1}, {Ip("127.0.0.1"), 7}};
                  },
                  {}},
-        PassCase{"LoopbackSkippedOthersKept",
-                 [](HostTables& t) {
-                   t.addresses.rows.insert(t.addresses.rows.begin(), {Ip("127.0.0.1"), 7});
-                 },
-                 {kWired}},
+        PassCase{
+            "LoopbackSkippedOthersKept",
+            [](HostTables& tables) {
+              tables.addresses.rows.insert(tables.addresses.rows.begin(), {Ip("127.0.0.1"), 7});
+            },
+            {kWired}},
         PassCase{"OtherLoopbackNetAddressIsListed",
-                 [](HostTables& t) {
-                   t.addresses.rows = {{Ip("127.0.0.2"), 7}};
+                 [](HostTables& tables) {
+                   tables.addresses.rows = {{Ip("127.0.0.2"), 7}};
                  },
                  {{7, "127.0.0.2", "イーサネット"}}},
         PassCase{"DisconnectedWithAddress",
-                 [](HostTables& t) { t.interfaces.rows[0].operStatus = kOperStatusDisconnected; },
+                 [](HostTables& tables) {
+                   tables.interfaces.rows[0].operStatus = kOperStatusDisconnected;
+                 },
                  {}},
         PassCase{"NonOperational",
-                 [](HostTables& t) { t.interfaces.rows[0].operStatus = kOperStatusNonOperational; },
+                 [](HostTables& tables) {
+                   tables.interfaces.rows[0].operStatus = kOperStatusNonOperational;
+                 },
                  {}},
         PassCase{"Unreachable",
-                 [](HostTables& t) { t.interfaces.rows[0].operStatus = kOperStatusUnreachable; },
+                 [](HostTables& tables) {
+                   tables.interfaces.rows[0].operStatus = kOperStatusUnreachable;
+                 },
                  {}},
         PassCase{"Connecting",
-                 [](HostTables& t) { t.interfaces.rows[0].operStatus = kOperStatusConnecting; },
+                 [](HostTables& tables) {
+                   tables.interfaces.rows[0].operStatus = kOperStatusConnecting;
+                 },
                  {}},
-        PassCase{"Connected",
-                 [](HostTables& t) { t.interfaces.rows[0].operStatus = kOperStatusConnected; },
-                 {kWired}},
+        PassCase{
+            "Connected",
+            [](HostTables& tables) { tables.interfaces.rows[0].operStatus = kOperStatusConnected; },
+            {kWired}},
         PassCase{"TwoAddressesSameName",
-                 [](HostTables& t) {
-                   t.addresses.rows.push_back({Ip("10.0.0.8"), 7});
+                 [](HostTables& tables) {
+                   tables.addresses.rows.push_back({Ip("10.0.0.8"), 7});
                  },
                  {kWired, {7, "10.0.0.8", "イーサネット"}}},
-        PassCase{
-            "NoHardwareAddress", [](HostTables& t) { t.interfaces.rows[0].physAddrLen = 0; }, {}},
+        PassCase{"NoHardwareAddress",
+                 [](HostTables& tables) { tables.interfaces.rows[0].physAddrLen = 0; },
+                 {}},
         PassCase{"SpeedExactlyTwoToTheThirty",
-                 [](HostTables& t) { t.interfaces.rows[0].speed = 1073741824; },
+                 [](HostTables& tables) { tables.interfaces.rows[0].speed = 1073741824; },
                  {}},
         PassCase{"SpeedJustAboveTwoToTheThirty",
-                 [](HostTables& t) { t.interfaces.rows[0].speed = 1073741825; },
+                 [](HostTables& tables) { tables.interfaces.rows[0].speed = 1073741825; },
                  {kWired}},
-        PassCase{"SpeedUnknown", [](HostTables& t) { t.interfaces.rows[0].speed = 0; }, {kWired}},
+        PassCase{"SpeedUnknown",
+                 [](HostTables& tables) { tables.interfaces.rows[0].speed = 0; },
+                 {kWired}},
         PassCase{"RecordUnreadable",
-                 [](HostTables& t) { t.interfaces.rows[0].recordReadable = false; },
+                 [](HostTables& tables) { tables.interfaces.rows[0].recordReadable = false; },
                  {}},
-        PassCase{
-            "InterfaceTableUnreadable", [](HostTables& t) { t.interfaces.readable = false; }, {}},
-        PassCase{"AddressTableUnreadable", [](HostTables& t) { t.addresses.readable = false; }, {}},
+        PassCase{"InterfaceTableUnreadable",
+                 [](HostTables& tables) { tables.interfaces.readable = false; },
+                 {}},
+        PassCase{"AddressTableUnreadable",
+                 [](HostTables& tables) { tables.addresses.readable = false; },
+                 {}},
         PassCase{"EmptyDescriptionDropsAddress",
-                 [](HostTables& t) { t.interfaces.rows[0].description.clear(); },
+                 [](HostTables& tables) { tables.interfaces.rows[0].description.clear(); },
                  {}},
         PassCase{"AddressOfUnknownInterface",
-                 [](HostTables& t) {
-                   t.addresses.rows = {{Ip("192.168.1.5"), 8}};
+                 [](HostTables& tables) {
+                   tables.addresses.rows = {{Ip("192.168.1.5"), 8}};
                  },
                  {}},
         PassCase{"FirstInterfaceWithTheIndexCounts",
-                 [](HostTables& t) {
-                   t.interfaces.rows.push_back(UsableInterface(7, "Second row, same index"));
-                   t.interfaces.rows[0].description.clear();
+                 [](HostTables& tables) {
+                   tables.interfaces.rows.push_back(UsableInterface(7, "Second row, same index"));
+                   tables.interfaces.rows[0].description.clear();
                  },
                  {}},
-        PassCase{
-            "IndicesLargerThanRowCount",
-            [](HostTables& t) {
-              t.interfaces.rows = {UsableInterface(12, "Wireless"), UsableInterface(40, "Wired")};
-              t.addresses.rows = {{Ip("192.168.1.5"), 40}, {Ip("172.16.0.3"), 12}};
-              t.adapterRecords = {{12, "Wi-Fi"}, {40, "イーサネット"}};
-            },
-            {{40, "192.168.1.5", "イーサネット"}, {12, "172.16.0.3", "Wi-Fi"}}},
+        PassCase{"IndicesLargerThanRowCount",
+                 [](HostTables& tables) {
+                   tables.interfaces.rows = {UsableInterface(12, "Wireless"),
+                                             UsableInterface(40, "Wired")};
+                   tables.addresses.rows = {{Ip("192.168.1.5"), 40}, {Ip("172.16.0.3"), 12}};
+                   tables.adapterRecords = {{12, "Wi-Fi"}, {40, "イーサネット"}};
+                 },
+                 {{40, "192.168.1.5", "イーサネット"}, {12, "172.16.0.3", "Wi-Fi"}}},
         PassCase{"MissingAdapterRecord",
-                 [](HostTables& t) { t.adapterRecords.clear(); },
+                 [](HostTables& tables) { tables.adapterRecords.clear(); },
                  {{7, "192.168.1.5", ""}}},
         PassCase{"EmptyFriendlyNameOfListedAdapter",
-                 [](HostTables& t) {
-                   t.adapterRecords = {{7, ""}};
+                 [](HostTables& tables) {
+                   tables.adapterRecords = {{7, ""}};
                  },
                  {{7, "192.168.1.5", ""}}},
         PassCase{"EmptyFriendlyNameOfAdapterWithoutAddressGoesOn",
-                 [](HostTables& t) {
-                   t.adapterRecords.insert(t.adapterRecords.begin(), {3, ""});
+                 [](HostTables& tables) {
+                   tables.adapterRecords.insert(tables.adapterRecords.begin(), {3, ""});
                  },
                  {kWired}},
         PassCase{"LaterRecordWithSameIndexWins",
-                 [](HostTables& t) {
-                   t.adapterRecords.push_back({7, "LAN 2"});
+                 [](HostTables& tables) {
+                   tables.adapterRecords.push_back({7, "LAN 2"});
                  },
                  {{7, "192.168.1.5", "LAN 2"}}}),
-    [](const ::testing::TestParamInfo<PassCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<PassCase>& testInfo) { return testInfo.param.name; });
 
 TEST(AdapterPassesCapacityTest, KeepsTheFirst256AddressesOfManyInterfaces) {
   HostTables tables;

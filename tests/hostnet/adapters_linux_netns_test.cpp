@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   {"10.77.0.4 v0"},
                   {}}),
-    [](const ::testing::TestParamInfo<NetnsCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<NetnsCase>& testInfo) { return testInfo.param.name; });
 
 }  // namespace
 }  // namespace vantrel::hostnet

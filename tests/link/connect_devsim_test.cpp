@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  4,
                                  1,
                                  false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ConnectToDevsim, UnknownModelStopsAtItsPair) {
   testing::DevsimRunner device;

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    "NEWOLD : 2\r\n",
                    1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ConnectSequence, EveryReadStartsNewOldAgain) {
   // A BASIC-mode value left from an earlier sequence does not carry over.

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
             Chunks({"T", "I", "M", "E", "\r", "\n", "1", "\r", "\n", "E", "N", "D", "\r", "\n"},
                    true),
             true, "", "TIME\r\n1\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // A device that sends several 1023-byte segments at once: each segment is
 // one receive of a 1023-byte loop, for the NUL rule, the terminators and the
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExchangeFailure,
                                                        "アドレス解決失敗\r\n"},
                                            FailureCase{"Refused", Loopback(20), 3, 10061,
                                                        "接続失敗 err=10061\r\n"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // An IPv4 address in network byte order, from its four bytes.
 std::optional<std::uint32_t> Address(unsigned char a, unsigned char b, unsigned char c,

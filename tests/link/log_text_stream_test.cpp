@@ -126,7 +126,7 @@ TEST_P(LogTextStreamTest, RunsJoinedAreTheCutText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, LogTextStreamTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LogTextStream, ALongLogIsNeverHeldWhole) {
   std::string reply;

@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"EndInsideTheBodyIsData", "END\r\nx\r\n", {{"END", "x"}}},
         SplitCase{"TextAfterTheLastLineBreakIsIgnored", "A\r\n1\r\ntail", {{"A", "1"}}},
         SplitCase{"EmptyBody", "", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // The list holds the body and finds the pairs as it is walked: every walk
 // gives the same pairs, and a list with no whole pair is empty.

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         AssemblyCase{
             "NulCutsTheRestOfTheChunk", {"ab\0cd\r\nEND\r\n"s, "e\r\nEND\r\n"}, "abe\r\n", 1},
         AssemblyCase{"BackendIsNotAnEndLine", {"5,BACKEND\r\n"}, "5,BACKEND\r\n", -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ReplyAssembly, WithoutReplyTheFirstChunkCompletes) {
   ReplyAssembler assembler(nullptr);
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {1023, 3, 4}},
         ReceiveCase{
             "NoTerminator", {k1023a + k1023a + "x"}, k1023a + k1023a + "x", -1, {1023, 1023, 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ReplyReceives, WithoutReplyTheFirstSegmentCompletes) {
   ReplyAssembler assembler(nullptr);
@@ -406,7 +406,7 @@ INSTANTIATE_TEST_SUITE_P(Rooms, ReplyGrowth,
                                            GrowthCase{"SixteenMiB", 16 * kMiB, 64 * kMiB},
                                            GrowthCase{"SixtyMiB", 60 * kMiB, kCapAndChunk},
                                            GrowthCase{"AQuarterOfTheCap", 64 * kMiB, kCapAndChunk}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // Room asked for past a quarter of the cap is the cap and one chunk; below
 // it, what was asked; past the cap, what was asked (nothing rounds down).

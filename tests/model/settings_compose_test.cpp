@@ -163,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   ""},
         RangeCase{"ErrorCountNotTested", [](ParamBlock& b) { b.pingErrorCountText = "-5"; }, ""}),
-    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RangeCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 struct LineBreakCase {
   const char* name;
@@ -282,8 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
                         b.linkRows[5] = {true, true, "1\r\n0"};
                       },
                       "", "", ""}),
-    [](const ::testing::TestParamInfo<LineBreakCase>& info) {
-      return std::string(info.param.name);
+    [](const ::testing::TestParamInfo<LineBreakCase>& testInfo) {
+      return std::string(testInfo.param.name);
     });
 
 // The one rule of the window's write and the command line's import.

@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, LocalTime,
                                       -60,
                                       {kWinterUtc, 2024, 1, 15, 4, 4, 5, 1, 14, 0},
                                       {kSummerUtc, 2024, 7, 15, 5, 4, 5, 1, 196, 1}}),
-                         [](const ::testing::TestParamInfo<ZoneCase>& info) {
-                           std::string name = info.param.zone;
+                         [](const ::testing::TestParamInfo<ZoneCase>& testInfo) {
+                           std::string name = testInfo.param.zone;
                            for (char& ch : name) {
                              if (ch == '/') {
                                ch = '_';

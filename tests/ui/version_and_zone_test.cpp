@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionTextTest,
                                            VersionCase{{2, 1, 0, 5}, "Version 2.105"},
                                            VersionCase{{1, 0, 0, 0}, "Version 1.00"},
                                            VersionCase{{3, 10, 2, 0}, "Version 3.102"}),
-                         [](const auto& info) { return NameOf(info.param.text); });
+                         [](const auto& testInfo) { return NameOf(testInfo.param.text); });
 
 TEST(ProgramVersion, IsTheStampedOneAndShowsInTheStatusLine) {
   platform::VersionNumbers version = platform::ProgramVersion();
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, ZoneOffsetTest,
                                            ZoneCase{"Asia/Tokyo", -540, 9, "+9"},
                                            ZoneCase{"UTC", 0, 0, "+0"},
                                            ZoneCase{"XST-9XDT,0/0,J365/25", -540, 9, "+9"}),
-                         [](const auto& info) { return NameOf(info.param.zone); });
+                         [](const auto& testInfo) { return NameOf(testInfo.param.zone); });
 
 TEST(ZoneOffset, SummerTimeIsInForceInTheAllYearZone) {
   ScopedTimeZone zone("XST-9XDT,0/0,J365/25");

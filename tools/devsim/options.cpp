@@ -277,12 +277,12 @@ void DefineOptions(CLI::App* app, DevsimOptions* out, LaterValues* later) {
       ->disable_flag_override();
   AddValued(app, "--chunk", "N", "write every reply in pieces of N bytes, with TCP_NODELAY",
             "a piece size in bytes, 1 to 1048576", &out->chunkBytes, IntIn(1, 1 << 20));
-  const auto milliseconds = [](const std::string& text, std::optional<int>* out) {
+  const auto milliseconds = [](const std::string& text, std::optional<int>* result) {
     int value = 0;
     if (!IntIn(0, 600000)(text, &value)) {
       return false;
     }
-    *out = value;
+    *result = value;
     return true;
   };
   AddValued(app, "--chunk-delay", "MS", "pause between pieces (default 2)",

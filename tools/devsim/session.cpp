@@ -85,11 +85,11 @@ bool ReadRequest(SocketHandle fd, const StopSignal& stop, Console& console, int 
     }
     const long n = platform::Receive(fd, buffer, sizeof buffer);
     if (n <= 0) {
-      const std::string& received = reader.received();
-      if (!received.empty()) {
+      const std::string& partial = reader.received();
+      if (!partial.empty()) {
         console.Err("connection closed before a whole request arrived (" +
-                    std::to_string(received.size()) + " bytes: \"" +
-                    Printable(received.substr(0, 80)) + "\")");
+                    std::to_string(partial.size()) + " bytes: \"" +
+                    Printable(partial.substr(0, 80)) + "\")");
       }
       return false;
     }

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ElapsedCase{"Ms1500", 4, 5000, 6500, "2000/01/01 00:01:42"},
                       // Read 256 ms before the wrap, 2600 ms later the counter reads 2344.
                       ElapsedCase{"AcrossTheWrap", 5, 0xFFFFFF00u, 2344, "2000/01/01 00:01:43"}),
-    [](const ::testing::TestParamInfo<ElapsedCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<ElapsedCase>& testInfo) { return testInfo.param.name; });
 
 struct OffsetCase {
   const char* name;
@@ -196,8 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, ClockPanelOffset,
                                            OffsetCase{"Negative", 3, "-5", -5, "-5"},
                                            OffsetCase{"PlusSign", 4, "+12", 12, "+12"},
                                            OffsetCase{"TrailingLetters", 5, " 7h", 7, "+7"}),
-                         [](const ::testing::TestParamInfo<OffsetCase>& info) {
-                           return info.param.name;
+                         [](const ::testing::TestParamInfo<OffsetCase>& testInfo) {
+                           return testInfo.param.name;
                          });
 
 TEST_F(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {

@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--fault", "close-early", "--fault-on", "GETPARAM"},
                     "接続エラー : 4: 1"},
         FailureCase{"UnknownModel", kUnknownModel, {"--model", "48"}, "接続エラー : 5: 0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(ConnectFlow, UnknownModelHidesTheLogGroupItsCountHadShown) {
   ASSERT_TRUE(StartDevice(kUnknownModelLogGroup, {"--model", "48"}));

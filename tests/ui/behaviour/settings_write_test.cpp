@@ -184,7 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeCase{"IntervalOfZero", kSettingsRangeInterval,
                                 "PINGCY\r\n0\r\nNORESET\r\nEND\r\n", id::kPingInterval, "0.0",
                                 "PING実行間隔は 0.1 - 3600 の範囲で設定してください。"}),
-    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RangeCase>& testInfo) {
+      return std::string(testInfo.param.name);
+    });
 
 TEST_F(SettingsWrite, ADeviceThatHasGoneAwayShowsTheFailureAndNeverTheSuccess) {
   ASSERT_TRUE(OpenWriting(kSettingsDeviceGone));

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"-x", "a", "-", "", "/", " -", "ab", "x-a1.2.3.4"},
                                   std::nullopt,
                                   {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(StartOptionsInWindow, AddressOptionFillsTheEditAndConnectsAtStart) {
   const std::string address = TestAddress(kStartOptionConnect);

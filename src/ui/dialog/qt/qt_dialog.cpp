@@ -136,8 +136,7 @@ Qt::Alignment LabelAlignment(unsigned style) {
 // events posted to one receiver in the order posted.
 class PostedMessageEvent : public QEvent {
  public:
-  explicit PostedMessageEvent(PostedMessage message)
-      : QEvent(Type()), message(std::move(message)) {}
+  explicit PostedMessageEvent(PostedMessage posted) : QEvent(Type()), message(std::move(posted)) {}
 
   static QEvent::Type Type() {
     static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -563,7 +562,7 @@ void QtDialog::SetChecked(int id, bool checked) {
   button->setChecked(checked);
 }
 
-int QtDialog::AddListEntry(int id, const std::string& text, int data) {
+int QtDialog::AddListEntry(int id, const std::string& text, int entryData) {
   auto* list = ControlAs<QComboBox>(id);
   if (list == nullptr) {
     return -1;
@@ -578,7 +577,7 @@ int QtDialog::AddListEntry(int id, const std::string& text, int data) {
       ++position;
     }
   }
-  list->insertItem(position, entry, data);
+  list->insertItem(position, entry, entryData);
   if (list->count() == 1) {
     list->setCurrentIndex(-1);  // adding an entry selects nothing
   }

@@ -75,7 +75,7 @@ class QtDialog : public QDialog, public DialogBackend {
   int CreatePane(std::span<const int> ids, int within) override;
   int PaneOf(int id) const override;
   void ShowPane(int pane, bool show) override;
-  int AddListEntry(int id, const std::string& text, int data) override;
+  int AddListEntry(int id, const std::string& text, int entryData) override;
   void ClearList(int id) override;
   void SetListEntries(int id, const std::vector<std::string>& entries) override;
   void SelectListEntry(int id, int index) override;
