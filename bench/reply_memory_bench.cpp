@@ -67,12 +67,12 @@ class BenchContext : public vantrel::link::LinkContext {
   void PostResult(vantrel::link::LinkResult result) override {
     lastWParam = 0;
     lastLParam = 0;
-    if (const auto* failed = std::get_if<vantrel::link::LinkConnectFailed>(&result)) {
-      lastWParam = failed->code;
-      lastLParam = failed->detail;
-    } else if (const auto* failed = std::get_if<vantrel::link::ExchangeFailed>(&result)) {
-      lastWParam = failed->code;
-      lastLParam = failed->detail;
+    if (const auto* connectFailed = std::get_if<vantrel::link::LinkConnectFailed>(&result)) {
+      lastWParam = connectFailed->code;
+      lastLParam = connectFailed->detail;
+    } else if (const auto* exchangeFailed = std::get_if<vantrel::link::ExchangeFailed>(&result)) {
+      lastWParam = exchangeFailed->code;
+      lastLParam = exchangeFailed->detail;
     }
   }
   void AppendTrace(std::string_view text) override {
