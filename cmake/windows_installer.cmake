@@ -46,7 +46,7 @@ function(vantrel_installer target file version)
   add_custom_command(
     OUTPUT ${file}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND ${VANTREL_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${version}
+    COMMAND ${VANTREL_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8 -DVERSION=${version}
             -DPUBLISHER=${VANTREL_PUBLISHER} -DSTAGE=${stage} -DICON=${VANTREL_ICO}
             -DOUTFILE=${file} ${nsi}
     DEPENDS ${stage}/vantrel.exe ${stage}/vantrel-cli.exe ${stage}/vantrel-devsim.exe
