@@ -74,7 +74,7 @@ install_setup() {
   "$wine" "$1" /S || fail "$1 /S ended with status $?"
   # Exactly these files, and the Start menu entry.
   local files
-  files=$(cd "$install_dir" && ls | tr '\n' ' ')
+  files=$(find "$install_dir" -mindepth 1 -printf '%P ' | tr ' ' '\n' | sort | tr '\n' ' ')
   [ "$files" = "README.txt uninstall.exe vantrel-cli.exe vantrel-devsim.exe vantrel.exe " ] \
     || fail "installed files: $files"
   [ -f "$shortcut" ] || fail "no Start menu entry $shortcut"
@@ -91,18 +91,16 @@ expect_value UninstallString 'REG_SZ "C:\Program Files\Vantrel\uninstall.exe"'
 expect_value QuietUninstallString 'REG_SZ "C:\Program Files\Vantrel\uninstall.exe" /S'
 size=$(uninstall_value EstimatedSize)
 # The programs' size in KiB, as Windows lists it; a DWORD shown as 0x....
-size_kib=$(( $(sed 's/^REG_DWORD //' <<<"$size") ))
+size_kib=$((${size#REG_DWORD }))
 actual_kib=$(du -k --apparent-size -c "$install_dir"/* | tail -n 1 | cut -f1)
 if [ "$size_kib" -lt $((actual_kib * 9 / 10)) ] || [ "$size_kib" -gt $((actual_kib * 11 / 10 + 4)) ]; then
   fail "EstimatedSize $size ($size_kib KiB) for $actual_kib KiB installed"
 fi
-# The shortcut starts the installed window with its icon (the path is kept
-# in UTF-16 in the link).
-for target in 'C:\Program Files\Vantrel\vantrel.exe'; do
-  iconv -f UTF-16LE -t UTF-8 "$shortcut" 2>/dev/null | grep -aqF "$target" \
-    || strings -a -el "$shortcut" | grep -qF "$target" \
-    || fail "the Start menu entry does not name $target"
-done
+# The Start menu entry starts the installed window and takes its icon from
+# it: the link names the program (in one or both of its encodings).
+window='C:\Program Files\Vantrel\vantrel.exe'
+{ strings -a "$shortcut"; strings -a -el "$shortcut"; } | grep -qiF "$window" \
+  || fail "the Start menu entry does not name $window"
 echo "Installed: $(uninstall_value DisplayVersion), $size_kib KiB, Start menu entry"
 
 echo "== The installed programs"
@@ -113,9 +111,10 @@ cli_version=$(run_installed vantrel-cli.exe --version)
 [ "$cli_version" = "vantrel-cli $version" ] || fail "vantrel-cli --version: '$cli_version'"
 echo "$cli_version"
 devsim_help=$(run_installed vantrel-devsim.exe --help)
-grep -q '^Usage: vantrel-devsim' <<<"$devsim_help" \
-  && grep -qF 'vantrel-devsim: listening on A:PORT (udp UDP-PORT)' <<<"$devsim_help" \
-  || fail "vantrel-devsim --help printed: $devsim_help"
+if ! grep -q '^Usage: vantrel-devsim' <<<"$devsim_help" \
+  || ! grep -qF 'vantrel-devsim: listening on A:PORT (udp UDP-PORT)' <<<"$devsim_help"; then
+  fail "vantrel-devsim --help printed: $devsim_help"
+fi
 head -n 1 <<<"$devsim_help"
 
 echo "== The installed window against the installed simulator on $address"
