@@ -11,6 +11,10 @@
 # a server of its own (BUILD/installer-prefix).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Without a display, on a virtual one of its own.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1366x768x24 -nolisten tcp" bash "$0" "$@"
+fi
 
 build=${1:-build-windows}
 address=127.0.0.2
@@ -30,25 +34,7 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p 60
-xvfb=
-display_file=
-cleanup() {
-  "$wineserver" -k 2>/dev/null || true
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
-  rm -f "$display_file"
-}
-trap cleanup EXIT
-if [ -z "${DISPLAY:-}" ]; then
-  display_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do
-    [ -s "$display_file" ] && break
-    sleep 0.1
-  done
-  DISPLAY=":$(head -n 1 "$display_file")"
-  export DISPLAY
-fi
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
 echo "== A fresh Wine prefix"
 bash scripts/wine-prefix.sh
 
@@ -60,7 +46,7 @@ fail() {
   echo "error: $*" >&2
   exit 1
 }
-# The value NAME of our uninstall entry, as reg prints it ("TYPE<tab>DATA").
+# The value NAME of our uninstall entry as "TYPE DATA" (REG_SZ Vantrel).
 uninstall_value() {
   "$wine" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' \
     | sed -n "s/^ *$1 *\(REG_[A-Z]*\) *\(.*\)$/\1 \2/p"
