@@ -19,9 +19,9 @@ endif()
 set(copyright_line "Copyright: ${CMAKE_MATCH_1}")
 set(licence_lines "${CMAKE_MATCH_2}")
 string(REGEX REPLACE "(^|\n) " "\\1" licence_lines "${licence_lines}")
-string(REPLACE "\n" "\r\n" licence_lines "${licence_lines}")
 set(stage ${CMAKE_BINARY_DIR}/installer)
-file(WRITE ${stage}/licence.txt "${copyright_line}\r\n\r\n${licence_lines}")
+file(CONFIGURE OUTPUT ${stage}/licence.txt CONTENT "${copyright_line}\n\n${licence_lines}" @ONLY
+  NEWLINE_STYLE CRLF)
 
 set(nsi ${PROJECT_SOURCE_DIR}/data/windows/vantrel.nsi)
 set(strip_commands)
