@@ -8,7 +8,9 @@
 # Usage: check-windows-installer.sh [BUILD]   (default build-windows, made by
 # scripts/build-windows.sh, which calls this after its tests). Uses $DISPLAY
 # when set, else a virtual display of its own; Wine runs in a prefix and with
-# a server of its own (BUILD/installer-prefix).
+# a server of its own (BUILD/installer-prefix). The window starts only on a
+# machine with a network adapter besides loopback (in a network namespace of
+# its own: a veth pair with an address, say).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Without a display, on a virtual one of its own.
@@ -85,8 +87,8 @@ fi
 # The Start menu entry starts the installed window and takes its icon from
 # it: the link names the program (in one or both of its encodings).
 window='C:\Program Files\Vantrel\vantrel.exe'
-{ strings -a "$shortcut"; strings -a -el "$shortcut"; } | grep -qiF "$window" \
-  || fail "the Start menu entry does not name $window"
+link_texts=$(strings -a "$shortcut"; strings -a -el "$shortcut")
+grep -qiF "$window" <<<"$link_texts" || fail "the Start menu entry does not name $window"
 echo "Installed: $(uninstall_value DisplayVersion), $size_kib KiB, Start menu entry"
 
 echo "== The installed programs"
