@@ -91,6 +91,20 @@ link_texts=$(strings -a "$shortcut"; strings -a -el "$shortcut")
 grep -qiF "$window" <<<"$link_texts" || fail "the Start menu entry does not name $window"
 echo "Installed: $(uninstall_value DisplayVersion), $size_kib KiB, Start menu entry"
 
+# Each installed program carries the application icon (group 128) and its
+# version resource.
+for program in "vantrel:Vantrel" "vantrel-cli:Vantrel command-line tool" \
+  "vantrel-devsim:Vantrel simulated unit"; do
+  name=${program%%:*}
+  exe="$install_dir/$name.exe"
+  wrestool -l --type=14 --name=128 "$exe" | grep -q group_icon || fail "$name.exe has no icon"
+  strings_found=$(wrestool -x --raw --type=16 "$exe" | strings -a -el | paste -sd'|')
+  expected="CompanyName|The Vantrel developers|FileDescription|${program#*:}|FileVersion|$version"
+  expected+="|InternalName|$name|OriginalFilename|$name.exe|ProductName|Vantrel|ProductVersion|$version"
+  [[ "$strings_found" == *"|$expected|"* ]] || fail "$name.exe version resource: $strings_found"
+done
+echo "Icon and version resource in each program"
+
 echo "== The installed programs"
 run_installed() {
   "$wine" "C:\\Program Files\\Vantrel\\$1" "${@:2}" 2>&1 | tr -d '\r'
