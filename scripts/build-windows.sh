@@ -3,7 +3,8 @@
 # simulated device, the command-line tool and their tests with MinGW-w64,
 # runs the tests under Wine in a virtual X display with the Windows build of
 # vantrel-devsim as their peer on loopback, saves a picture of the window
-# connected to the simulator, and packs the Windows programs with a short
+# connected to the simulator, makes and checks the installer
+# (build-windows/vantrel-setup.exe) and packs the Windows programs with a short
 # how-to into build-windows/vantrel-windows.zip.
 # Installs what is missing first (as root on a fresh Debian 12).
 set -euo pipefail
@@ -105,6 +106,9 @@ if [ "$(head -c 8 "$screenshot" 2>/dev/null | od -An -tx1 | tr -d ' \n')" != "89
   exit 1
 fi
 echo "Picture of the window: $PWD/$screenshot"
+
+# The installer, installed, run and uninstalled in a Wine prefix of its own.
+bash scripts/check-windows-installer.sh "$build"
 
 echo "== Packing the Windows programs"
 package="$build/vantrel-windows"

@@ -4,7 +4,7 @@
 # With --windows: also the Windows cross build (MinGW-w64 with posix threads,
 # GoogleTest's sources to build it for Windows, Wine to run the tests, the
 # window's icon rendered from its SVG into an .ico, Wine's Marlett font for
-# the caption buttons).
+# the caption buttons, NSIS for the installer).
 set -euo pipefail
 
 packages=(
@@ -16,7 +16,7 @@ packages=(
   lintian desktop-file-utils appstream
 )
 if [ "${1:-}" = "--windows" ]; then
-  packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip librsvg2-bin icoutils fonts-wine)
+  packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip librsvg2-bin icoutils fonts-wine nsis)
 fi
 
 missing=()
