@@ -107,7 +107,7 @@ class Win32UiDriver : public UiDriver {
     if (!QueueClick(id)) {
       return false;
     }
-    RunPendingEvents();
+    RunInput();
     return true;
   }
 
@@ -136,7 +136,7 @@ class Win32UiDriver : public UiDriver {
     for (wchar_t unit : ShownText(text)) {
       PostMessageW(target, WM_CHAR, unit, KeyData(0, false));
     }
-    RunPendingEvents();
+    RunInput();
   }
 
   bool Paste(int id, const std::string& text) override {
@@ -145,7 +145,7 @@ class Win32UiDriver : public UiDriver {
     }
     // Ctrl+V as the keyboard gives it to an edit.
     PostMessageW(dialog_.Control(id), WM_CHAR, 0x16, KeyData(0, false));
-    RunPendingEvents();
+    RunInput();
     return true;
   }
 
@@ -155,13 +155,12 @@ class Win32UiDriver : public UiDriver {
     ShiftHeld shift(key == Key::kShiftTab);
     PostMessageW(target, WM_KEYDOWN, vk, KeyData(vk, false));
     PostMessageW(target, WM_KEYUP, vk, KeyData(vk, true));
-    RunPendingEvents();
+    RunInput();
   }
 
   void FocusControl(int id) override {
     if (HWND control = dialog_.Control(id)) {
       SendMessageW(dialog_.Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
-      RunPendingEvents();
     }
   }
 
@@ -292,6 +291,25 @@ class Win32UiDriver : public UiDriver {
   int TimerPeriod(int timerId) const override { return dialog_.TimerPeriod(timerId); }
 
  private:
+  // Runs the input posted so far and what it made (the characters of its
+  // keys), and no more: what a worker posts meanwhile waits for the test's
+  // next run of events, as with an operator's input.
+  void RunInput() {
+    static const UINT inputDone = RegisterWindowMessageW(L"VantrelDriverInputDone");
+    HWND hwnd = dialog_.Handle();
+    PostMessageW(hwnd, inputDone, 0, 0);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+      if (message.message == inputDone && message.hwnd == hwnd) {
+        break;
+      }
+      dialog_.HandleQueuedMessage(message);
+    }
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+      dialog_.HandleQueuedMessage(message);
+    }
+  }
+
   // Where a key goes: the control with the focus, else the window.
   HWND KeyTarget() const {
     HWND focus = GetFocus();
