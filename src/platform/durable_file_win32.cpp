@@ -35,6 +35,24 @@ int ErrnoOf(DWORD error) {
   }
 }
 
+// A path whose folder is missing: ENOTDIR when the nearest existing part of
+// it is a file (the path runs through something that is not a folder, as
+// POSIX reports it), else ENOENT.
+int MissingFolderError(const std::wstring& path) {
+  std::wstring part = path;
+  for (;;) {
+    const std::size_t slash = part.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || slash == 0) {
+      return ENOENT;
+    }
+    part.erase(slash);
+    const DWORD attributes = GetFileAttributesW(part.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? ENOENT : ENOTDIR;
+    }
+  }
+}
+
 FileWriteResult Failure(int error, const std::string& what) {
   return {error != 0 ? error : EIO, what + ": " + std::strerror(error != 0 ? error : EIO)};
 }
@@ -147,7 +165,11 @@ FileWriteResult WriteFileDurably(const std::string& path,
     h = CreateFileW(wideSide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                     nullptr);
     if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
-      return Failure(ErrnoOf(GetLastError()), "cannot create " + side);
+      int createError = ErrnoOf(GetLastError());
+      if (createError == ENOENT) {
+        createError = MissingFolderError(wideTarget);
+      }
+      return Failure(createError, "cannot create " + side);
     }
   }
   if (h == INVALID_HANDLE_VALUE) {

@@ -93,6 +93,15 @@ TEST(DurableFile, MissingFolderFailsAsNotFound) {
   EXPECT_EQ(result.error, ENOENT) << result.text;
 }
 
+TEST(DurableFile, PathThroughAFileFailsAsNotAFolder) {
+  const std::string folder = Folder("through-a-file");
+  Put(folder + "/plain", "not a folder");
+  const FileWriteResult result = WriteFileDurably(folder + "/plain/log.txt", Bytes("x"));
+  EXPECT_EQ(result.error, ENOTDIR) << result.text;
+  EXPECT_EQ(Read(folder + "/plain"), "not a folder");
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"plain"});
+}
+
 #ifdef _WIN32
 
 TEST(DurableFile, PosixTargets) {

@@ -77,6 +77,9 @@ class ClockPanel : public testing::WindowTest {
 
 TEST_F(ClockPanel, TheTimerStartedWithTheWindowDrawsThePcClock) {
   ScopedTimeZone zone("Asia/Tokyo");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   ASSERT_TRUE(Open());
   EXPECT_EQ(Text(id::kPcClock), "");  // from the first tick on
   EXPECT_TRUE(WaitFor([&] { return Text(id::kPcClock) == "2026/12/16 09:00:00"; }, 3000));
@@ -87,6 +90,9 @@ TEST_F(ClockPanel, TheTimerStartedWithTheWindowDrawsThePcClock) {
 // displays show the new second.
 TEST_F(ClockPanel, TheClockTimerStartsAtTheNextChangeOfSecond) {
   ScopedTimeZone zone("Asia/Tokyo");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   clocks.nowMs = kNow * 1000 + 700;
   ASSERT_TRUE(Open());
   EXPECT_TRUE(ui().IsWindowShown());
@@ -112,6 +118,9 @@ TEST_F(ClockPanel, TheOneShotTimerStartsTheClockTimer) {
 
 TEST_F(ClockPanel, WithoutAReadingOnlyThePcClockRuns) {
   ScopedTimeZone zone("Asia/Tokyo");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   ASSERT_TRUE(Open());
   Tick();
   EXPECT_EQ(Text(id::kPcClock), "2026/12/16 09:00:00");
@@ -141,6 +150,9 @@ class ClockPanelElapsed : public ClockPanel, public ::testing::WithParamInterfac
 TEST_P(ClockPanelElapsed, DeviceClockRunsOnFromItsReading) {
   const ElapsedCase& c = GetParam();
   ScopedTimeZone zone("UTC");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   const std::string address =
       TestAddress(static_cast<TestAddressSlot>(kClockElapsedFirst + c.slot));
   vantrel::testing::ScriptedPeer peer(address, DeviceAtTime100());
@@ -180,6 +192,9 @@ class ClockPanelOffset : public ClockPanel, public ::testing::WithParamInterface
 TEST_P(ClockPanelOffset, LeavingTheEditReadsAndRewritesIt) {
   const OffsetCase& c = GetParam();
   ScopedTimeZone zone("UTC");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   const std::string address = TestAddress(static_cast<TestAddressSlot>(kClockOffsetFirst + c.slot));
   vantrel::testing::ScriptedPeer peer(address, DeviceAtTime100());
   ASSERT_TRUE(Open());
@@ -202,6 +217,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, ClockPanelOffset,
 
 TEST_F(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
   ScopedTimeZone zone("UTC");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockTyped), DeviceAtTime100());
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ConnectTo(TestAddress(kClockTyped)));
@@ -217,6 +235,9 @@ TEST_F(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
 
 TEST_F(ClockPanel, TypedMinusFiveIsTakenAndShownAsMinusFiveWhenTheEditIsLeft) {
   ScopedTimeZone zone("UTC");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockTypedSign), DeviceAtTime100());
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ConnectTo(TestAddress(kClockTypedSign)));
@@ -233,6 +254,9 @@ TEST_F(ClockPanel, TypedMinusFiveIsTakenAndShownAsMinusFiveWhenTheEditIsLeft) {
 
 TEST_F(ClockPanel, OffsetMovesTheDeviceClockAtTheNextTickButNotThePcClock) {
   ScopedTimeZone zone("UTC");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockOffsetMoves), DeviceAtTime100());
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ConnectTo(TestAddress(kClockOffsetMoves)));
@@ -250,6 +274,9 @@ TEST_F(ClockPanel, OffsetMovesTheDeviceClockAtTheNextTickButNotThePcClock) {
 
 TEST_F(ClockPanel, DisconnectEmptiesTheDeviceClockFromTheNextTick) {
   ScopedTimeZone zone("UTC");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockDisconnect), DeviceAtTime100());
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ConnectTo(TestAddress(kClockDisconnect)));
@@ -266,6 +293,9 @@ TEST_F(ClockPanel, DisconnectEmptiesTheDeviceClockFromTheNextTick) {
 // other than the zone's, then shows the clock read back.
 TEST_F(ClockPanel, SyncSendsThePcTimeLessTheOffsetAndReadsTheClockBack) {
   ScopedTimeZone zone("Asia/Tokyo");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   const std::string address = TestAddress(kClockSync);
   vantrel::testing::DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, {"--clock", "0"})) << device.failure();
@@ -301,6 +331,9 @@ TEST_F(ClockPanel, SyncSendsThePcTimeLessTheOffsetAndReadsTheClockBack) {
 
 TEST_F(ClockPanel, UnresolvableAddressLeavesATraceLineAndTheOldReading) {
   ScopedTimeZone zone("UTC");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   vantrel::testing::ScriptedPeer peer(TestAddress(kClockSyncUnresolvable), DeviceAtTime100());
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ConnectTo(TestAddress(kClockSyncUnresolvable)));
@@ -323,6 +356,9 @@ TEST_F(ClockPanel, UnresolvableAddressLeavesATraceLineAndTheOldReading) {
 
 TEST_F(ClockPanel, ReadFailureAfterTheDatagramShowsTheFailureAndEmptiesTheDisplay) {
   ScopedTimeZone zone("UTC");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   const std::string address = TestAddress(kClockSyncReadFails);
   vantrel::testing::DevsimRunner device;
   // Answers the connect, then keeps silent on TIME.

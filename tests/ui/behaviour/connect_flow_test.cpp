@@ -14,6 +14,7 @@
 #include "test_addresses.h"
 #include "ui/window/control_ids.h"
 #include "ui/window/window_messages.h"
+#include "wine_check.h"
 
 namespace vantrel::ui {
 namespace {
@@ -157,6 +158,9 @@ TEST_F(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
 // The PING target list holds each unit's outputs, however the units follow
 // one another; a unit with the list of the one before shows its own choice.
 TEST_F(ConnectFlow, TargetListFollowsEachUnit) {
+  if (vantrel::testing::UnderWine()) {
+    GTEST_SKIP() << vantrel::testing::kOneSimulatorUnderWine;
+  }
   ASSERT_TRUE(StartDevice(kTargetListModel24));
   const std::string model24 = address();
   const std::string noOutputs = TestAddress(kTargetListNoOutputs);

@@ -163,6 +163,9 @@ TEST_F(LogPanel, FetchSavesEveryRecordAsItsLineReplacingTheChosenFile) {
   // The file's times take the window's whole-hour offset (+5 here), not the
   // zone's own +5:30.
   vantrel::testing::ScopedTimeZone zone("Asia/Kolkata");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   const std::string address = TestAddress(kLogFetchAndSave);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, {"--log-records", "7"})) << device.failure();
@@ -223,6 +226,9 @@ struct ReplyCase {
 
 TEST_F(LogPanel, RepliesTheSimulatorDoesNotGiveAreCutAndSavedAsTheirLines) {
   vantrel::testing::ScopedTimeZone zone("Asia/Kolkata");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   const std::string address = TestAddress(kLogReplyCases);
   {
     DevsimRunner device;
@@ -399,7 +405,13 @@ class ScopedFileSizeLimit {
   bool ok_ = false;
 };
 
+#endif  // !defined(_WIN32)
+
 TEST_F(LogPanel, SaveThatFailsPartWayKeepsTheOldFile) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a write is made to fail part way by a file size limit (RLIMIT_FSIZE), which "
+                  "Windows does not have";
+#else
   const std::string address = TestAddress(kLogSaveFailsPartWay);
   DevsimRunner device;
   ASSERT_TRUE(device.Start(address, {"--log-records", "500"})) << device.failure();
@@ -422,9 +434,8 @@ TEST_F(LogPanel, SaveThatFailsPartWayKeepsTheOldFile) {
   EXPECT_EQ(boxes[0], std::string(kSaveFailed) + "\r\n" + path + "\r\nファイルが大きすぎます。");
   EXPECT_EQ(FileBytes(path), old);
   EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"log.txt"});
+#endif
 }
-
-#endif  // !defined(_WIN32)
 
 TEST_F(LogPanel, FailedDeleteKeepsTheCount) {
   const std::string address = TestAddress(kLogDeleteFails);
@@ -466,6 +477,9 @@ std::size_t LineCount(const std::optional<std::string>& bytes) {
 
 TEST_F(LogPanel, FileTakesTheOffsetAtSavingNotAtFetching) {
   vantrel::testing::ScopedTimeZone zone("Asia/Kolkata");
+  if (!zone.InForce()) {
+    GTEST_SKIP() << vantrel::testing::kCannotSetTimeZone;
+  }
   const std::string address = TestAddress(kLogOffsetAtSaving);
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, SlowLog(100))) << device.failure();

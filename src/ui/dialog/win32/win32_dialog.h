@@ -117,6 +117,8 @@ class Win32Dialog : public DialogBackend {
   // Handles one message of the thread's queue the way the modal loop does
   // (Enter dropped, IsDialogMessageW); false for WM_QUIT.
   bool HandleQueuedMessage(MSG& message);
+  // A tick of the window's timer now, whether it runs or not (for the tests).
+  void FireTimer(int timerId) { host_.OnTimer(timerId); }
   // Bodies posted and not yet handed over or freed (for the tests).
   static int LiveBodies();
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 
+#include "driver/list_entries.h"
 #include "driver/ui_driver.h"
 #include "ui/dialog/dialog_window.h"
 #include "ui/dialog/qt/qt_dialog.h"
@@ -166,13 +167,7 @@ class QtUiDriver : public UiDriver {
 
   bool IsChecked(int id) const override { return dialog_.IsChecked(id); }
 
-  std::vector<std::string> ListEntries(int id) const override {
-    std::vector<std::string> entries;
-    for (int i = 0; i < dialog_.ListCount(id); ++i) {
-      entries.push_back(dialog_.ListEntryText(id, i));
-    }
-    return entries;
-  }
+  std::vector<std::string> ListEntries(int id) const override { return ListEntriesOf(dialog_, id); }
 
   int ListSelection(int id) const override { return dialog_.ListSelection(id); }
 
