@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ui/dialog/control_layout.h"
 #include "ui/dialog/win32/win32_presenters.h"
 #include "ui/dialog/win32/win32_text.h"
 
@@ -13,9 +14,6 @@ namespace vantrel::ui {
 
 namespace {
 
-// The closed height of a drop-down list; the table's height includes the
-// opened list.
-constexpr int kClosedListHeight = 14;
 // The last number of the application's message range.
 constexpr UINT kLastAppMessage = 0xBFFF;
 // Marks a posted message whose lParam is a body of ours.
@@ -24,12 +22,6 @@ constexpr WPARAM kBodyTag = 0x56544C42;
 constexpr UINT kMarqueeStepMs = 30;
 
 std::atomic<int> liveBodies{0};
-
-// The height a control takes on the window; a drop-down list's closed height.
-int ShownHeight(const ControlRow& row) {
-  return row.kind == ControlKind::kDropDownList ? std::min(row.height, kClosedListHeight)
-                                                : row.height;
-}
 
 std::wstring WindowText(HWND hwnd) {
   const int length = GetWindowTextLengthW(hwnd);
@@ -406,8 +398,7 @@ void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
   int radioGroup = -1;
   for (std::size_t i = 0; i < count; ++i) {
     const ControlRow& row = table[i];
-    Win32Control control{row,     nullptr, RightLimitOf(row, table, count), -1, true, false, -1,
-                         nullptr, Rect{}};
+    Win32Control control{row, nullptr, RightLimitOf(row, table, count, units_)};
     control.shown = !(row.style & kHidden);
     control.font = font_;
     if (row.kind == ControlKind::kRadioButton) {
@@ -527,32 +518,6 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
   controls_[position].placed = row.kind == ControlKind::kDropDownList ? Rect{} : rect;
   SetWindowSubclass(control, ControlProc, position, reinterpret_cast<DWORD_PTR>(this));
   return control;
-}
-
-int Win32Dialog::RightLimitOf(const ControlRow& row, const ControlRow* table,
-                              std::size_t count) const {
-  const int left = row.x;
-  const int top = row.y;
-  const int bottom = row.y + ShownHeight(row);
-  constexpr int kUnbounded = 1 << 20;
-  int limit = kUnbounded;
-  for (std::size_t i = 0; i < count; ++i) {
-    const ControlRow& other = table[i];
-    if (&other == &row || (other.style & kHidden)) {
-      continue;
-    }
-    const int otherBottom = other.y + ShownHeight(other);
-    if (other.y >= bottom || otherBottom <= top) {
-      continue;  // not beside it
-    }
-    const int otherRight = other.x + other.width;
-    if (other.kind == ControlKind::kGroupBox && other.x <= left && otherRight > left) {
-      limit = std::min(limit, otherRight - 2);  // inside the frame
-    } else if (other.x > left) {
-      limit = std::min(limit, other.x);
-    }
-  }
-  return limit == kUnbounded ? limit : units_.ToPixelsX(limit);
 }
 
 int Win32Dialog::TextWidth(const Win32Control& control, const std::wstring& text) {

@@ -113,7 +113,7 @@ class Win32Dialog : public DialogBackend {
   HWND Handle() const { return hwnd_; }
   HWND Control(int id) const;
   const std::vector<Win32Control>& Controls() const { return controls_; }
-  const Win32DialogUnits& Units() const { return units_; }
+  const DialogUnits& Units() const { return units_; }
   // Handles one message of the thread's queue the way the modal loop does
   // (Enter dropped, IsDialogMessageW); false for WM_QUIT.
   bool HandleQueuedMessage(MSG& message);
@@ -129,7 +129,6 @@ class Win32Dialog : public DialogBackend {
   void PaintBusyCount(const Win32Control& control);
 
   HWND CreateControl(const ControlRow& row, std::size_t position);
-  int RightLimitOf(const ControlRow& row, const ControlRow* table, std::size_t count) const;
   void FitToText(Win32Control& control);
   void FitClosedHeight(const Win32Control& control);
   int TextWidth(const Win32Control& control, const std::wstring& text);
@@ -154,7 +153,7 @@ class Win32Dialog : public DialogBackend {
   HDC measureDc_ = nullptr;
   std::map<std::pair<HFONT, std::wstring>, int> textWidths_;
   std::map<HFONT, int> lineHeights_;
-  Win32DialogUnits units_;
+  DialogUnits units_;
   std::vector<Win32Control> controls_;
   std::map<int, std::size_t> byId_;
   // Edits given bytes by the program: the bytes and the text shown for them.
