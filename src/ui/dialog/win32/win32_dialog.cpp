@@ -398,7 +398,8 @@ void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
   int radioGroup = -1;
   for (std::size_t i = 0; i < count; ++i) {
     const ControlRow& row = table[i];
-    Win32Control control{row, nullptr, RightLimitOf(row, table, count, units_)};
+    Win32Control control{
+        .row = row, .hwnd = nullptr, .rightLimit = RightLimitOf(row, table, count, units_)};
     control.shown = !(row.style & kHidden);
     control.font = font_;
     if (row.kind == ControlKind::kRadioButton) {
