@@ -165,6 +165,7 @@ Win32Dialog::Win32Dialog(DialogHost& host) : host_(host) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
   measureDc_ = CreateCompatibleDC(nullptr);
+  dpi_ = ScreenDpi();
   std::vector<WORD> dialog = EmptyDialogTemplate();
   hwnd_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                      reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), nullptr,
@@ -185,9 +186,7 @@ Win32Dialog::~Win32Dialog() {
   if (measureDc_ != nullptr) {
     DeleteDC(measureDc_);
   }
-  for (HFONT font : fonts_) {
-    DeleteObject(font);
-  }
+  FreeFonts(std::move(fonts_));
   if (bigIcon_ != nullptr) {
     DestroyIcon(bigIcon_);
   }
@@ -307,6 +306,9 @@ INT_PTR Win32Dialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       End(IDCANCEL);
       return TRUE;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return TRUE;
     default:
       return FALSE;
   }
@@ -380,8 +382,8 @@ void Win32Dialog::PaintBusyCount(const Win32Control& control) {
 
 HFONT Win32Dialog::MakeFont(const FontRequest& request) {
   const std::wstring face = Win32FontFace(request);
-  HFONT font = CreateFontW(FontHeightForPoints(request.pointSize), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+  HFONT font = CreateFontW(FontHeightForPoints(request.pointSize, dpi_), 0, 0, 0, FW_NORMAL, FALSE,
+                           FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
   if (font != nullptr) {
     fonts_.push_back(font);
@@ -389,8 +391,51 @@ HFONT Win32Dialog::MakeFont(const FontRequest& request) {
   return font;
 }
 
+void Win32Dialog::FreeFonts(std::vector<HFONT> fonts) {
+  for (HFONT font : fonts) {
+    DeleteObject(font);
+  }
+  // A new font may get a freed font's handle: nothing measured with the old
+  // one may count for it.
+  textWidths_.clear();
+  lineHeights_.clear();
+}
+
+void Win32Dialog::OnDpiChanged(int dpi, const RECT& suggested) {
+  if (dpi <= 0 || dpi == dpi_) {
+    return;
+  }
+  // The fonts are made anew at the new DPI, then the old ones go: the
+  // controls show the old ones until they are given the new.
+  std::vector<HFONT> old;
+  old.swap(fonts_);
+  dpi_ = dpi;
+  font_ = MakeFont(fontRequest_);
+  units_ = DialogUnitsOf(font_);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  std::vector<ControlRow> table;
+  table.reserve(controls_.size());
+  for (const Win32Control& control : controls_) {
+    table.push_back(control.row);
+  }
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    Win32Control& control = controls_[i];
+    control.font = control.ownFont ? MakeFont(*control.ownFont) : font_;
+    control.rightLimit = RightLimitOf(table[i], table.data(), table.size(), units_);
+    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+  }
+  FreeFonts(std::move(old));
+  for (Win32Control& control : controls_) {
+    PlaceFromTable(control);
+  }
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
                                  const FontRequest& request) {
+  fontRequest_ = request;
   font_ = MakeFont(request);
   units_ = DialogUnitsOf(font_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -519,6 +564,20 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
   controls_[position].placed = row.kind == ControlKind::kDropDownList ? Rect{} : rect;
   SetWindowSubclass(control, ControlProc, position, reinterpret_cast<DWORD_PTR>(this));
   return control;
+}
+
+void Win32Dialog::PlaceFromTable(Win32Control& control) {
+  if (control.hwnd == nullptr) {
+    return;
+  }
+  const ControlRow& row = control.row;
+  // A drop-down list's window is as high as its opened list; it gets its
+  // closed height when it is fitted.
+  const Rect rect = units_.ToPixels(row.x, row.y, row.width, row.height);
+  SetWindowPos(control.hwnd, nullptr, rect.x, rect.y, rect.width, rect.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  control.placed = row.kind == ControlKind::kDropDownList ? Rect{} : rect;
+  FitToText(control);
 }
 
 int Win32Dialog::TextWidth(const Win32Control& control, const std::wstring& text) {
@@ -943,6 +1002,7 @@ void Win32Dialog::SetControlFont(int id, const FontRequest& font) {
     return;
   }
   control->font = made;
+  control->ownFont = font;
   SendMessageW(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
   FitToText(*control);
 }

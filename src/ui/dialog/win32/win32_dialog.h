@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -44,6 +45,8 @@ struct Win32Control {
   int radioGroup = -1;   // the position of its group's first radio button
   HFONT font = nullptr;  // the font it shows its text in
   Rect placed;           // where it was last put, in pixels
+  // The font the program gave it (SetControlFont), made anew at a new DPI.
+  std::optional<FontRequest> ownFont;
 };
 
 // The font of a FontRequest: its first installed name, else its last.
@@ -114,6 +117,8 @@ class Win32Dialog : public DialogBackend {
   HWND Control(int id) const;
   const std::vector<Win32Control>& Controls() const { return controls_; }
   const DialogUnits& Units() const { return units_; }
+  // The dots per inch the fonts and places are made for.
+  int Dpi() const { return dpi_; }
   // Handles one message of the thread's queue the way the modal loop does
   // (Enter dropped, IsDialogMessageW); false for WM_QUIT.
   bool HandleQueuedMessage(MSG& message);
@@ -129,6 +134,8 @@ class Win32Dialog : public DialogBackend {
   void PaintBusyCount(const Win32Control& control);
 
   HWND CreateControl(const ControlRow& row, std::size_t position);
+  void PlaceFromTable(Win32Control& control);
+  void OnDpiChanged(int dpi, const RECT& suggested);
   void FitToText(Win32Control& control);
   void FitClosedHeight(const Win32Control& control);
   int TextWidth(const Win32Control& control, const std::wstring& text);
@@ -143,10 +150,14 @@ class Win32Dialog : public DialogBackend {
   void DropWindowInput();
   void FreeQueuedBodies();
   HFONT MakeFont(const FontRequest& request);
+  // Frees fonts made here, and what was measured with them.
+  void FreeFonts(std::vector<HFONT> fonts);
 
   DialogHost& host_;
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
+  FontRequest fontRequest_;  // the dialog font's, made anew at a new DPI
+  int dpi_ = 0;
   std::vector<HFONT> fonts_;  // every font made here, freed with the window
   // Texts are measured on a memory DC of the screen, and each text once per
   // font: the labels and lists take the same few texts on every connect.

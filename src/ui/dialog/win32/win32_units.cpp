@@ -23,12 +23,16 @@ DialogUnits DialogUnitsOf(HFONT font) {
   return units;
 }
 
-int FontHeightForPoints(int pointSize) {
+int ScreenDpi() {
   HDC dc = GetDC(nullptr);
-  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
   if (dc != nullptr) {
     ReleaseDC(nullptr, dc);
   }
+  return dpi;
+}
+
+int FontHeightForPoints(int pointSize, int dpi) {
   return -MulDiv(pointSize, dpi, 72);
 }
 

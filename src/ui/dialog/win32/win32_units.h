@@ -15,8 +15,11 @@ namespace vantrel::ui {
 // gap, which would stretch the window past a 768-pixel screen.
 DialogUnits DialogUnitsOf(HFONT font);
 
-// The pixel height of a point size on the screen (negative: an em height,
-// as CreateFontW takes it).
-int FontHeightForPoints(int pointSize);
+// The screen's dots per inch, as the window starts on it.
+int ScreenDpi();
+
+// The pixel height of a point size at `dpi` dots per inch (negative: an em
+// height, as CreateFontW takes it).
+int FontHeightForPoints(int pointSize, int dpi);
 
 }  // namespace vantrel::ui
