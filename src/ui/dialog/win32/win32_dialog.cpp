@@ -443,8 +443,9 @@ void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
   int radioGroup = -1;
   for (std::size_t i = 0; i < count; ++i) {
     const ControlRow& row = table[i];
-    Win32Control control{
-        .row = row, .hwnd = nullptr, .rightLimit = RightLimitOf(row, table, count, units_)};
+    Win32Control control{};
+    control.row = row;
+    control.rightLimit = RightLimitOf(row, table, count, units_);
     control.shown = !(row.style & kHidden);
     control.font = font_;
     if (row.kind == ControlKind::kRadioButton) {
@@ -540,9 +541,14 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
       windowStyle |= WS_BORDER;
       break;
   }
-  // A drop-down list's window is as high as its opened list.
-  const Rect rect = units_.ToPixels(row.x, row.y, row.width, row.height);
+  // A drop-down list's window is as high as its opened list. Every other
+  // control is made where it fits its text: each move of a window costs
+  // Wine a new measure of the frame's fonts, and the start makes a hundred.
   const std::wstring text = ShownText(row.text);
+  Rect rect = units_.ToPixels(row.x, row.y, row.width, row.height);
+  if (row.kind != ControlKind::kDropDownList) {
+    rect = FittedRect(controls_[position], text).value_or(rect);
+  }
   HWND control = CreateWindowExW(exStyle, windowClass, text.c_str(), windowStyle, rect.x, rect.y,
                                  rect.width, rect.height, hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id & 0xFFFF)),
@@ -611,19 +617,15 @@ int Win32Dialog::LineHeight(HFONT font) {
   return metrics.tmHeight;
 }
 
-void Win32Dialog::FitToText(Win32Control& control) {
+std::optional<Rect> Win32Dialog::FittedRect(const Win32Control& control, const std::wstring& text) {
   const ControlRow& row = control.row;
-  if (control.hwnd == nullptr) {
-    return;
-  }
   Rect rect = units_.ToPixels(row.x, row.y, row.width, ShownHeight(row));
   int needed = 0;
   if (row.kind == ControlKind::kLabel && !(row.style & (kCentre | kSunken))) {
-    needed = TextWidth(control, WindowText(control.hwnd));
+    needed = TextWidth(control, text);
   } else if (row.kind == ControlKind::kCheckBox || row.kind == ControlKind::kRadioButton) {
     // The box, the gap after it, the text.
-    needed = GetSystemMetrics(SM_CXMENUCHECK) + units_.charWidth +
-             TextWidth(control, WindowText(control.hwnd));
+    needed = GetSystemMetrics(SM_CXMENUCHECK) + units_.charWidth + TextWidth(control, text);
   } else if (row.kind == ControlKind::kDropDownList) {
     int widest = 0;
     const int count = static_cast<int>(SendMessageW(control.hwnd, CB_GETCOUNT, 0, 0));
@@ -634,7 +636,7 @@ void Win32Dialog::FitToText(Win32Control& control) {
     needed = widest + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) +
              units_.charWidth;
   } else if (row.kind != ControlKind::kDisplay) {
-    return;
+    return std::nullopt;
   }
   rect.width = std::max(rect.width, std::min(needed, control.rightLimit - rect.x));
   if (row.kind == ControlKind::kLabel || row.kind == ControlKind::kDisplay) {
@@ -649,6 +651,18 @@ void Win32Dialog::FitToText(Win32Control& control) {
   if (row.kind == ControlKind::kDropDownList) {
     rect.height = units_.ToPixelsY(row.y + row.height) - rect.y;  // with the opened list
   }
+  return rect;
+}
+
+void Win32Dialog::FitToText(Win32Control& control) {
+  if (control.hwnd == nullptr) {
+    return;
+  }
+  const std::optional<Rect> fitted = FittedRect(control, WindowText(control.hwnd));
+  if (!fitted) {
+    return;
+  }
+  const Rect& rect = *fitted;
   if (rect.x == control.placed.x && rect.y == control.placed.y &&
       rect.width == control.placed.width && rect.height == control.placed.height) {
     return;  // already there: nothing to move or draw
@@ -656,7 +670,7 @@ void Win32Dialog::FitToText(Win32Control& control) {
   control.placed = rect;
   SetWindowPos(control.hwnd, nullptr, rect.x, rect.y, rect.width, rect.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  if (row.kind == ControlKind::kDropDownList) {
+  if (control.row.kind == ControlKind::kDropDownList) {
     FitClosedHeight(control);
   }
 }

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/dialog/control_layout.h"
 #include "ui/dialog/control_row.h"
 #include "ui/dialog/dialog_backend.h"
 #include "ui/dialog/dialog_window.h"
@@ -35,10 +36,10 @@ namespace vantrel::ui {
 
 struct Win32Control {
   ControlRow row;
-  HWND hwnd;
+  HWND hwnd = nullptr;
   // Labels, check boxes, radio buttons and drop-down lists grow to the width
   // their text needs, up to here (pixels from the window's left edge).
-  int rightLimit;
+  int rightLimit = kNoRightLimit;
   int pane = -1;         // the pane that holds it, or -1
   bool shown = true;     // its own shown state
   bool seen = false;     // visible when last looked (for OnControlShown)
@@ -136,6 +137,9 @@ class Win32Dialog : public DialogBackend {
   HWND CreateControl(const ControlRow& row, std::size_t position);
   void PlaceFromTable(Win32Control& control);
   void OnDpiChanged(int dpi, const RECT& suggested);
+  // Where a control showing `text` stands when it fits it; empty for a kind
+  // that keeps its place in the table.
+  std::optional<Rect> FittedRect(const Win32Control& control, const std::wstring& text);
   void FitToText(Win32Control& control);
   void FitClosedHeight(const Win32Control& control);
   int TextWidth(const Win32Control& control, const std::wstring& text);
