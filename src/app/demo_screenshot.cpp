@@ -1,12 +1,10 @@
 #include "demo_screenshot.h"
 
-#include <QPixmap>
-#include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "ui/dialog/message_box.h"
-#include "ui/dialog/qt/qt_dialog.h"
 #include "ui/window/vantrel_dlg.h"
 
 namespace vantrel::app {
@@ -14,10 +12,6 @@ namespace vantrel::app {
 namespace {
 
 constexpr char kOption[] = "--screenshot=";
-// Time for the first clock ticks after the connect, so the picture shows them.
-constexpr int kSettleMs = 1500;
-// The longest wait for a connect: the link's own time-outs and some room.
-constexpr int kGiveUpMs = 30000;
 
 class ConsoleMessagePresenter : public ui::MessagePresenter {
  public:
@@ -52,32 +46,15 @@ ui::CVantrelApp::Hooks DemoScreenshot::Hooks() {
   return hooks;
 }
 
-void DemoScreenshot::Watch(ui::CVantrelDlg& window) {
-  QDialog* dialog = &ui::QtDialogOf(window);
-  window.AddConnectFinishedListener([this, &window, dialog](bool connected) {
-    if (!connected) {
-      std::fprintf(stderr, "vantrel: not connected; no screenshot\n");
-      dialog->reject();
-      return;
-    }
-    QTimer::singleShot(kSettleMs, dialog, [this, &window] { Save(window); });
-  });
-  QTimer::singleShot(kGiveUpMs, dialog, [dialog] {
-    std::fprintf(stderr, "vantrel: no connection within %d s; no screenshot\n", kGiveUpMs / 1000);
-    dialog->reject();
-  });
-}
-
 void DemoScreenshot::Save(ui::CVantrelDlg& window) {
-  QDialog& dialog = ui::QtDialogOf(window);
-  if (dialog.grab().save(QString::fromStdString(path_), "PNG")) {
+  if (WritePicture(window, path_)) {
     saved_ = true;
     std::printf("%s\n", path_.c_str());
     std::fflush(stdout);
   } else {
     std::fprintf(stderr, "vantrel: cannot write %s\n", path_.c_str());
   }
-  dialog.reject();
+  Close(window);
 }
 
 }  // namespace vantrel::app

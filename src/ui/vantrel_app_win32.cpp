@@ -1,54 +1,16 @@
-#include <windows.h>
+#include <utility>
 
-#include <chrono>
-#include <cstdio>
-#include <string>
-#include <vector>
-
-#include "platform/socket.h"
-#include "ui/dialog/win32/win32_dialog.h"
 #include "ui/vantrel_app.h"
-#include "ui/window/vantrel_dlg.h"
+#include "ui/vantrel_app_start.h"
 
 namespace vantrel::ui {
 
-namespace {
-
-// Long enough for the exchanges that the close ended to finish.
-constexpr std::chrono::milliseconds kCloseWait{200};
-
-}  // namespace
-
 int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
-  // The command line belongs to the start options, which ignore every
-  // argument but -a and -n.
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) {
-    arguments.emplace_back(argv[i]);
-  }
-  // Without the socket library the window could do nothing: the program
-  // ends before any window, and says so.
-  const bool socketsStarted =
-      hooks.startSocketLibrary ? hooks.startSocketLibrary() : platform::StartSocketLibrary();
-  if (!socketsStarted) {
-    std::fputs("vantrel: the socket library cannot be started\n", stderr);
+  std::optional<DialogEnvironment> environment = StartEnvironment(argc, argv, hooks);
+  if (!environment) {
     return 1;
   }
-  DialogEnvironment environment;
-  environment.arguments = std::move(arguments);
-  environment.messages = hooks.messages;
-  environment.enumerateAdapters = hooks.enumerateAdapters;
-  // The program ends when its window closes. A worker that the close could
-  // not end (a connect still waiting for a silent device) is let go: it
-  // holds none of the window, and the process ends without it.
-  environment.workerExitWait = kCloseWait;
-  CVantrelDlg window(std::move(environment));
-  if (hooks.windowCreated) {
-    hooks.windowCreated(window);
-  }
-  if (window.OnInitDialog()) {
-    window.Backend().RunModal();  // its result is not looked at
-  }
+  RunMainWindow(std::move(*environment), hooks);
   return 0;
 }
 

@@ -93,32 +93,32 @@ TEST(MainWindowQtLayout, EveryRowOfTheTableBecomesItsWidget) {
     }
     EXPECT_TRUE(IsKind(widget, expected));
     EXPECT_EQ(OwnText(widget), QString::fromUtf8(expected.text));
-    QRect place = units.ToPixels(expected.x, expected.y, expected.width, expected.height);
+    Rect place = units.ToPixels(expected.x, expected.y, expected.width, expected.height);
     EXPECT_EQ(widget->x(), units.ToPixelsX(expected.x));
     // Labels and displays may be higher, to hold the font's line, centred on
     // their place (to half a pixel).
     bool higher = expected.kind == ControlKind::kLabel || expected.kind == ControlKind::kDisplay;
     if (higher) {
-      EXPECT_LE(widget->y(), place.y());
-      EXPECT_GE(widget->y() + widget->height(), place.y() + place.height());
-      EXPECT_LE(std::abs(2 * widget->y() + widget->height() - 2 * place.y() - place.height()), 1);
+      EXPECT_LE(widget->y(), place.y);
+      EXPECT_GE(widget->y() + widget->height(), place.y + place.height);
+      EXPECT_LE(std::abs(2 * widget->y() + widget->height() - 2 * place.y - place.height), 1);
     } else {
-      EXPECT_EQ(widget->y(), place.y());
+      EXPECT_EQ(widget->y(), place.y);
     }
     // Labels, boxes, radios and lists may be wider, to show their text whole.
     bool grows = expected.kind == ControlKind::kLabel || expected.kind == ControlKind::kCheckBox ||
                  expected.kind == ControlKind::kRadioButton ||
                  expected.kind == ControlKind::kDropDownList;
     if (grows) {
-      EXPECT_GE(widget->width(), place.width());
+      EXPECT_GE(widget->width(), place.width);
     } else {
-      EXPECT_EQ(widget->width(), place.width());
+      EXPECT_EQ(widget->width(), place.width);
     }
     if (expected.kind == ControlKind::kDropDownList) {
       // The closed list; the table's height includes the opened list.
-      EXPECT_LE(widget->height(), place.height());
+      EXPECT_LE(widget->height(), place.height);
     } else if (!higher) {
-      EXPECT_EQ(widget->height(), place.height());
+      EXPECT_EQ(widget->height(), place.height);
     }
     EXPECT_EQ(controls[i].row.style & kHidden, expected.style & kHidden);
     bool tabStop = (widget->focusPolicy() & Qt::TabFocus) != 0;

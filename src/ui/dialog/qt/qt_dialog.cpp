@@ -27,6 +27,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "ui/dialog/control_layout.h"
 #include "ui/dialog/qt/app_icon.h"
 #include "ui/dialog/qt/busy_bar_style.h"
 #include "ui/dialog/qt/qt_presenters.h"
@@ -37,14 +38,9 @@ namespace vantrel::ui {
 
 namespace {
 
-// The closed height of a drop-down list; the table's height includes the
-// opened list.
-constexpr int kClosedListHeight = 14;
-
-// The height a control takes on the window; a drop-down list's closed height.
-int ShownHeight(const ControlRow& row) {
-  return row.kind == ControlKind::kDropDownList ? std::min(row.height, kClosedListHeight)
-                                                : row.height;
+// A rectangle in pixels as Qt places widgets.
+QRect QRectOf(const Rect& rect) {
+  return QRect(rect.x, rect.y, rect.width, rect.height);
 }
 
 QString FromUtf8(const std::string& text) {
@@ -192,7 +188,7 @@ void QtDialog::CreateControls(const ControlRow* table, std::size_t count,
   for (std::size_t i = 0; i < count; ++i) {
     const ControlRow& row = table[i];
     QWidget* widget = CreateWidget(row);
-    widget->setGeometry(units_.ToPixels(row.x, row.y, row.width, ShownHeight(row)));
+    widget->setGeometry(QRectOf(units_.ToPixels(row.x, row.y, row.width, ShownHeight(row))));
     if (row.style & kTabStop) {
       widget->setFocusPolicy(Qt::StrongFocus);
     } else if (widget->focusPolicy() != Qt::NoFocus) {
@@ -208,40 +204,14 @@ void QtDialog::CreateControls(const ControlRow* table, std::size_t count,
     if (row.id != kNoId) {
       byId_[row.id] = controls_.size();
     }
-    controls_.push_back(CreatedControl{row, widget, RightLimitOf(row, table, count)});
+    controls_.push_back(CreatedControl{row, widget, RightLimitOf(row, table, count, units_)});
     FitToText(controls_.back());
   }
 }
 
-int QtDialog::RightLimitOf(const ControlRow& row, const ControlRow* table,
-                           std::size_t count) const {
-  const int left = row.x;
-  const int top = row.y;
-  const int bottom = row.y + ShownHeight(row);
-  constexpr int kUnbounded = 1 << 20;
-  int limit = kUnbounded;
-  for (std::size_t i = 0; i < count; ++i) {
-    const ControlRow& other = table[i];
-    if (&other == &row || (other.style & kHidden)) {
-      continue;
-    }
-    int otherBottom = other.y + ShownHeight(other);
-    if (other.y >= bottom || otherBottom <= top) {
-      continue;  // not beside it
-    }
-    int otherRight = other.x + other.width;
-    if (other.kind == ControlKind::kGroupBox && other.x <= left && otherRight > left) {
-      limit = std::min(limit, otherRight - 2);  // inside the frame
-    } else if (other.x > left) {
-      limit = std::min(limit, other.x);
-    }
-  }
-  return limit == kUnbounded ? limit : units_.ToPixelsX(limit);
-}
-
 void QtDialog::FitToText(const CreatedControl& control) {
   const ControlRow& row = control.row;
-  QRect rect = units_.ToPixels(row.x, row.y, row.width, ShownHeight(row));
+  QRect rect = QRectOf(units_.ToPixels(row.x, row.y, row.width, ShownHeight(row)));
   int needed = 0;
   if (row.kind == ControlKind::kLabel && !(row.style & (kCentre | kSunken))) {
     auto* label = static_cast<QLabel*>(control.widget);

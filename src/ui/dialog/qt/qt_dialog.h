@@ -122,7 +122,6 @@ class QtDialog : public QDialog, public DialogBackend {
 
  private:
   QWidget* CreateWidget(const ControlRow& row);
-  int RightLimitOf(const ControlRow& row, const ControlRow* table, std::size_t count) const;
   // Widens a control, and heightens a label, to show its text whole.
   void FitToText(const CreatedControl& control);
   // The width of `text` in `widget`'s font.

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "ui/dialog/control_layout.h"
 #include "ui/dialog/win32/win32_presenters.h"
 #include "ui/dialog/win32/win32_text.h"
 
@@ -13,9 +14,6 @@ namespace vantrel::ui {
 
 namespace {
 
-// The closed height of a drop-down list; the table's height includes the
-// opened list.
-constexpr int kClosedListHeight = 14;
 // The last number of the application's message range.
 constexpr UINT kLastAppMessage = 0xBFFF;
 // Marks a posted message whose lParam is a body of ours.
@@ -24,12 +22,6 @@ constexpr WPARAM kBodyTag = 0x56544C42;
 constexpr UINT kMarqueeStepMs = 30;
 
 std::atomic<int> liveBodies{0};
-
-// The height a control takes on the window; a drop-down list's closed height.
-int ShownHeight(const ControlRow& row) {
-  return row.kind == ControlKind::kDropDownList ? std::min(row.height, kClosedListHeight)
-                                                : row.height;
-}
 
 std::wstring WindowText(HWND hwnd) {
   const int length = GetWindowTextLengthW(hwnd);
@@ -173,6 +165,7 @@ Win32Dialog::Win32Dialog(DialogHost& host) : host_(host) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
   measureDc_ = CreateCompatibleDC(nullptr);
+  dpi_ = ScreenDpi();
   std::vector<WORD> dialog = EmptyDialogTemplate();
   hwnd_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
                                      reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), nullptr,
@@ -193,9 +186,7 @@ Win32Dialog::~Win32Dialog() {
   if (measureDc_ != nullptr) {
     DeleteDC(measureDc_);
   }
-  for (HFONT font : fonts_) {
-    DeleteObject(font);
-  }
+  FreeFonts(std::move(fonts_));
   if (bigIcon_ != nullptr) {
     DestroyIcon(bigIcon_);
   }
@@ -315,6 +306,9 @@ INT_PTR Win32Dialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       End(IDCANCEL);
       return TRUE;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return TRUE;
     default:
       return FALSE;
   }
@@ -388,8 +382,8 @@ void Win32Dialog::PaintBusyCount(const Win32Control& control) {
 
 HFONT Win32Dialog::MakeFont(const FontRequest& request) {
   const std::wstring face = Win32FontFace(request);
-  HFONT font = CreateFontW(FontHeightForPoints(request.pointSize), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                           FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+  HFONT font = CreateFontW(FontHeightForPoints(request.pointSize, dpi_), 0, 0, 0, FW_NORMAL, FALSE,
+                           FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
   if (font != nullptr) {
     fonts_.push_back(font);
@@ -397,8 +391,51 @@ HFONT Win32Dialog::MakeFont(const FontRequest& request) {
   return font;
 }
 
+void Win32Dialog::FreeFonts(std::vector<HFONT> fonts) {
+  for (HFONT font : fonts) {
+    DeleteObject(font);
+  }
+  // A new font may get a freed font's handle: nothing measured with the old
+  // one may count for it.
+  textWidths_.clear();
+  lineHeights_.clear();
+}
+
+void Win32Dialog::OnDpiChanged(int dpi, const RECT& suggested) {
+  if (dpi <= 0 || dpi == dpi_) {
+    return;
+  }
+  // The fonts are made anew at the new DPI, then the old ones go: the
+  // controls show the old ones until they are given the new.
+  std::vector<HFONT> old;
+  old.swap(fonts_);
+  dpi_ = dpi;
+  font_ = MakeFont(fontRequest_);
+  units_ = DialogUnitsOf(font_);
+  SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  std::vector<ControlRow> table;
+  table.reserve(controls_.size());
+  for (const Win32Control& control : controls_) {
+    table.push_back(control.row);
+  }
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    Win32Control& control = controls_[i];
+    control.font = control.ownFont ? MakeFont(*control.ownFont) : font_;
+    control.rightLimit = RightLimitOf(table[i], table.data(), table.size(), units_);
+    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+  }
+  FreeFonts(std::move(old));
+  for (Win32Control& control : controls_) {
+    PlaceFromTable(control);
+  }
+  SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
 void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
                                  const FontRequest& request) {
+  fontRequest_ = request;
   font_ = MakeFont(request);
   units_ = DialogUnitsOf(font_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -406,8 +443,9 @@ void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
   int radioGroup = -1;
   for (std::size_t i = 0; i < count; ++i) {
     const ControlRow& row = table[i];
-    Win32Control control{row,     nullptr, RightLimitOf(row, table, count), -1, true, false, -1,
-                         nullptr, Rect{}};
+    Win32Control control{};
+    control.row = row;
+    control.rightLimit = RightLimitOf(row, table, count, units_);
     control.shown = !(row.style & kHidden);
     control.font = font_;
     if (row.kind == ControlKind::kRadioButton) {
@@ -503,9 +541,14 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
       windowStyle |= WS_BORDER;
       break;
   }
-  // A drop-down list's window is as high as its opened list.
-  const Rect rect = units_.ToPixels(row.x, row.y, row.width, row.height);
+  // A drop-down list's window is as high as its opened list. Every other
+  // control is made where it fits its text: each move of a window costs
+  // Wine a new measure of the frame's fonts, and the start makes a hundred.
   const std::wstring text = ShownText(row.text);
+  Rect rect = units_.ToPixels(row.x, row.y, row.width, row.height);
+  if (row.kind != ControlKind::kDropDownList) {
+    rect = FittedRect(controls_[position], text).value_or(rect);
+  }
   HWND control = CreateWindowExW(exStyle, windowClass, text.c_str(), windowStyle, rect.x, rect.y,
                                  rect.width, rect.height, hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id & 0xFFFF)),
@@ -529,30 +572,18 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
   return control;
 }
 
-int Win32Dialog::RightLimitOf(const ControlRow& row, const ControlRow* table,
-                              std::size_t count) const {
-  const int left = row.x;
-  const int top = row.y;
-  const int bottom = row.y + ShownHeight(row);
-  constexpr int kUnbounded = 1 << 20;
-  int limit = kUnbounded;
-  for (std::size_t i = 0; i < count; ++i) {
-    const ControlRow& other = table[i];
-    if (&other == &row || (other.style & kHidden)) {
-      continue;
-    }
-    const int otherBottom = other.y + ShownHeight(other);
-    if (other.y >= bottom || otherBottom <= top) {
-      continue;  // not beside it
-    }
-    const int otherRight = other.x + other.width;
-    if (other.kind == ControlKind::kGroupBox && other.x <= left && otherRight > left) {
-      limit = std::min(limit, otherRight - 2);  // inside the frame
-    } else if (other.x > left) {
-      limit = std::min(limit, other.x);
-    }
+void Win32Dialog::PlaceFromTable(Win32Control& control) {
+  if (control.hwnd == nullptr) {
+    return;
   }
-  return limit == kUnbounded ? limit : units_.ToPixelsX(limit);
+  const ControlRow& row = control.row;
+  // A drop-down list's window is as high as its opened list; it gets its
+  // closed height when it is fitted.
+  const Rect rect = units_.ToPixels(row.x, row.y, row.width, row.height);
+  SetWindowPos(control.hwnd, nullptr, rect.x, rect.y, rect.width, rect.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  control.placed = row.kind == ControlKind::kDropDownList ? Rect{} : rect;
+  FitToText(control);
 }
 
 int Win32Dialog::TextWidth(const Win32Control& control, const std::wstring& text) {
@@ -586,19 +617,15 @@ int Win32Dialog::LineHeight(HFONT font) {
   return metrics.tmHeight;
 }
 
-void Win32Dialog::FitToText(Win32Control& control) {
+std::optional<Rect> Win32Dialog::FittedRect(const Win32Control& control, const std::wstring& text) {
   const ControlRow& row = control.row;
-  if (control.hwnd == nullptr) {
-    return;
-  }
   Rect rect = units_.ToPixels(row.x, row.y, row.width, ShownHeight(row));
   int needed = 0;
   if (row.kind == ControlKind::kLabel && !(row.style & (kCentre | kSunken))) {
-    needed = TextWidth(control, WindowText(control.hwnd));
+    needed = TextWidth(control, text);
   } else if (row.kind == ControlKind::kCheckBox || row.kind == ControlKind::kRadioButton) {
     // The box, the gap after it, the text.
-    needed = GetSystemMetrics(SM_CXMENUCHECK) + units_.charWidth +
-             TextWidth(control, WindowText(control.hwnd));
+    needed = GetSystemMetrics(SM_CXMENUCHECK) + units_.charWidth + TextWidth(control, text);
   } else if (row.kind == ControlKind::kDropDownList) {
     int widest = 0;
     const int count = static_cast<int>(SendMessageW(control.hwnd, CB_GETCOUNT, 0, 0));
@@ -609,7 +636,7 @@ void Win32Dialog::FitToText(Win32Control& control) {
     needed = widest + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXEDGE) +
              units_.charWidth;
   } else if (row.kind != ControlKind::kDisplay) {
-    return;
+    return std::nullopt;
   }
   rect.width = std::max(rect.width, std::min(needed, control.rightLimit - rect.x));
   if (row.kind == ControlKind::kLabel || row.kind == ControlKind::kDisplay) {
@@ -624,6 +651,18 @@ void Win32Dialog::FitToText(Win32Control& control) {
   if (row.kind == ControlKind::kDropDownList) {
     rect.height = units_.ToPixelsY(row.y + row.height) - rect.y;  // with the opened list
   }
+  return rect;
+}
+
+void Win32Dialog::FitToText(Win32Control& control) {
+  if (control.hwnd == nullptr) {
+    return;
+  }
+  const std::optional<Rect> fitted = FittedRect(control, WindowText(control.hwnd));
+  if (!fitted) {
+    return;
+  }
+  const Rect& rect = *fitted;
   if (rect.x == control.placed.x && rect.y == control.placed.y &&
       rect.width == control.placed.width && rect.height == control.placed.height) {
     return;  // already there: nothing to move or draw
@@ -631,7 +670,7 @@ void Win32Dialog::FitToText(Win32Control& control) {
   control.placed = rect;
   SetWindowPos(control.hwnd, nullptr, rect.x, rect.y, rect.width, rect.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  if (row.kind == ControlKind::kDropDownList) {
+  if (control.row.kind == ControlKind::kDropDownList) {
     FitClosedHeight(control);
   }
 }
@@ -977,6 +1016,7 @@ void Win32Dialog::SetControlFont(int id, const FontRequest& font) {
     return;
   }
   control->font = made;
+  control->ownFont = font;
   SendMessageW(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
   FitToText(*control);
 }

@@ -20,11 +20,13 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ui/dialog/control_layout.h"
 #include "ui/dialog/control_row.h"
 #include "ui/dialog/dialog_backend.h"
 #include "ui/dialog/dialog_window.h"
@@ -34,16 +36,18 @@ namespace vantrel::ui {
 
 struct Win32Control {
   ControlRow row;
-  HWND hwnd;
+  HWND hwnd = nullptr;
   // Labels, check boxes, radio buttons and drop-down lists grow to the width
   // their text needs, up to here (pixels from the window's left edge).
-  int rightLimit;
+  int rightLimit = kNoRightLimit;
   int pane = -1;         // the pane that holds it, or -1
   bool shown = true;     // its own shown state
   bool seen = false;     // visible when last looked (for OnControlShown)
   int radioGroup = -1;   // the position of its group's first radio button
   HFONT font = nullptr;  // the font it shows its text in
   Rect placed;           // where it was last put, in pixels
+  // The font the program gave it (SetControlFont), made anew at a new DPI.
+  std::optional<FontRequest> ownFont;
 };
 
 // The font of a FontRequest: its first installed name, else its last.
@@ -113,7 +117,9 @@ class Win32Dialog : public DialogBackend {
   HWND Handle() const { return hwnd_; }
   HWND Control(int id) const;
   const std::vector<Win32Control>& Controls() const { return controls_; }
-  const Win32DialogUnits& Units() const { return units_; }
+  const DialogUnits& Units() const { return units_; }
+  // The dots per inch the fonts and places are made for.
+  int Dpi() const { return dpi_; }
   // Handles one message of the thread's queue the way the modal loop does
   // (Enter dropped, IsDialogMessageW); false for WM_QUIT.
   bool HandleQueuedMessage(MSG& message);
@@ -131,7 +137,11 @@ class Win32Dialog : public DialogBackend {
   void PaintBusyCount(const Win32Control& control);
 
   HWND CreateControl(const ControlRow& row, std::size_t position);
-  int RightLimitOf(const ControlRow& row, const ControlRow* table, std::size_t count) const;
+  void PlaceFromTable(Win32Control& control);
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  // Where a control showing `text` stands when it fits it; empty for a kind
+  // that keeps its place in the table.
+  std::optional<Rect> FittedRect(const Win32Control& control, const std::wstring& text);
   void FitToText(Win32Control& control);
   void FitClosedHeight(const Win32Control& control);
   int TextWidth(const Win32Control& control, const std::wstring& text);
@@ -146,17 +156,21 @@ class Win32Dialog : public DialogBackend {
   void DropWindowInput();
   void FreeQueuedBodies();
   HFONT MakeFont(const FontRequest& request);
+  // Frees fonts made here, and what was measured with them.
+  void FreeFonts(std::vector<HFONT> fonts);
 
   DialogHost& host_;
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
+  FontRequest fontRequest_;  // the dialog font's, made anew at a new DPI
+  int dpi_ = 0;
   std::vector<HFONT> fonts_;  // every font made here, freed with the window
   // Texts are measured on a memory DC of the screen, and each text once per
   // font: the labels and lists take the same few texts on every connect.
   HDC measureDc_ = nullptr;
   std::map<std::pair<HFONT, std::wstring>, int> textWidths_;
   std::map<HFONT, int> lineHeights_;
-  Win32DialogUnits units_;
+  DialogUnits units_;
   std::vector<Win32Control> controls_;
   std::map<int, std::size_t> byId_;
   // Edits given bytes by the program: the bytes and the text shown for them.

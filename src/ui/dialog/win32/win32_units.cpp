@@ -2,36 +2,8 @@
 
 namespace vantrel::ui {
 
-namespace {
-
-// value * numerator / denominator, rounded to the nearest integer.
-int ScaleRounded(int value, int numerator, int denominator) {
-  long long product = static_cast<long long>(value) * numerator;
-  long long half = denominator / 2;
-  return static_cast<int>(product >= 0 ? (product + half) / denominator
-                                       : -((-product + half) / denominator));
-}
-
-}  // namespace
-
-int Win32DialogUnits::ToPixelsX(int units) const {
-  return ScaleRounded(units, charWidth, 4);
-}
-
-int Win32DialogUnits::ToPixelsY(int units) const {
-  return ScaleRounded(units, charHeight, 8);
-}
-
-Rect Win32DialogUnits::ToPixels(int x, int y, int width, int height) const {
-  // Corners, not sizes, are converted, so that controls that touch in
-  // dialog units touch in pixels too, never overlap by a rounded pixel.
-  const int left = ToPixelsX(x);
-  const int top = ToPixelsY(y);
-  return Rect{left, top, ToPixelsX(x + width) - left, ToPixelsY(y + height) - top};
-}
-
-Win32DialogUnits DialogUnitsOf(HFONT font) {
-  Win32DialogUnits units;
+DialogUnits DialogUnitsOf(HFONT font) {
+  DialogUnits units;
   HDC dc = GetDC(nullptr);
   if (dc == nullptr) {
     return units;
@@ -51,12 +23,16 @@ Win32DialogUnits DialogUnitsOf(HFONT font) {
   return units;
 }
 
-int FontHeightForPoints(int pointSize) {
+int ScreenDpi() {
   HDC dc = GetDC(nullptr);
-  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : USER_DEFAULT_SCREEN_DPI;
   if (dc != nullptr) {
     ReleaseDC(nullptr, dc);
   }
+  return dpi;
+}
+
+int FontHeightForPoints(int pointSize, int dpi) {
   return -MulDiv(pointSize, dpi, 72);
 }
 
