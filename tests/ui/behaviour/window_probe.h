@@ -2,7 +2,8 @@
 // nor the simulated device's record can make. Everything else goes through
 // the driver: the connection is the connect button's label and the status
 // text, the device clock its display, the offset its edit and the displays
-// it moves, a running fetch the busy bar and the refusals.
+// it moves, a running fetch the busy bar, its progress timer and the
+// refusals.
 #pragma once
 
 #include <memory>
