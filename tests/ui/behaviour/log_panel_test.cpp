@@ -491,8 +491,7 @@ TEST_F(LogPanel, FileTakesTheOffsetAtSavingNotAtFetching) {
   ui().PressKey(Key::kTab);
   ASSERT_NE(ui().FocusedControl(), id::kOffset);
   ASSERT_EQ(Text(id::kOffset), "-3");
-  // Still before the save (the busy bar may have gone with the connect's
-  // late busy end already).
+  // Still before the save: its dialog has not been asked for.
   ASSERT_TRUE(saves().requests.empty());
 
   ASSERT_TRUE(WaitForBoxes(1));
