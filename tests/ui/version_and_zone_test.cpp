@@ -8,7 +8,6 @@
 #include <ostream>
 #include <string>
 
-#include "behaviour/window_probe.h"
 #include "behaviour/window_under_test.h"
 #include "platform/local_time.h"
 #include "platform/version.h"
@@ -76,9 +75,11 @@ class ZoneOffsetTest : public ::testing::TestWithParam<ZoneCase> {};
 TEST_P(ZoneOffsetTest, OffsetIsTheStandardBiasInWholeHours) {
   ScopedTimeZone zone(GetParam().zone);
   EXPECT_EQ(platform::StandardTimeBiasMinutes(), GetParam().bias);
+  EXPECT_EQ(platform::StandardOffsetHours(), GetParam().offsetHours);
+  // The window starts with that offset, as its edit shows; the log panel's
+  // test sees it taken for the saved file.
   testing::WindowUnderTest fixture;
   ASSERT_TRUE(fixture.Init());
-  EXPECT_EQ(testing::WindowProbe(fixture.window()).OffsetHours(), GetParam().offsetHours);
   EXPECT_EQ(fixture.Text(id::kOffset), GetParam().shown);
 }
 

@@ -13,7 +13,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
-#include "behaviour/window_probe.h"
 #include "devsim_runner.h"
 #include "test_addresses.h"
 #include "ui/window/control_ids.h"
@@ -104,7 +103,7 @@ TEST(WindowPicture, ConnectedWindowShowsEveryTextWholeAndIsSaved) {
   EXPECT_EQ(Overlaps(fixture.window()), std::vector<std::string>{});
 
   ASSERT_TRUE(fixture.ConnectTo(address));
-  ASSERT_TRUE(testing::WindowProbe(fixture.window()).IsConnected());
+  ASSERT_TRUE(fixture.ShowsConnected());
   ASSERT_TRUE(testing::WaitFor([&] { return !fixture.Visible(id::kBusyBar); }));
   EXPECT_EQ(CutTexts(fixture.window()), std::vector<std::string>{});
   EXPECT_EQ(Overlaps(fixture.window()), std::vector<std::string>{});

@@ -40,10 +40,10 @@ class LogPanel : public RoutedPanel<LogPanel> {
   // Shows the panel with the count that the device reported (LOGMAX).
   void ShowLogCount(int value);
 
+ private:
   // From a fetch's start until its result has been handled.
   bool FetchRunning();
 
- private:
   // Handlers.
   void OnFetchClicked(int id);
   void OnDeleteClicked(int id);

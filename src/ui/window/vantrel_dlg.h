@@ -67,7 +67,8 @@ class CVantrelDlg : public CDialogWindow {
   void OnControlShown(int id) override;
 
   // The panels share the window's state and services; the tests' probe
-  // reads what no control shows.
+  // looks at the little that no control shows (the workers, the trace, the
+  // link, the fetched text).
   friend class ConnectionPanel;
   friend class SettingsPanel;
   friend class ClockPanel;
@@ -85,11 +86,6 @@ class CVantrelDlg : public CDialogWindow {
   void ShowBlockInControls(model::ParamBlock block);
 
   const DialogEnvironment& Environment() const { return environment_; }
-  bool IsConnected() const { return state_.isConnected; }
-  int OffsetHours() const { return state_.offsetHours; }
-  const model::ParamBlock& Block() const { return state_.block; }
-  const link::DeviceClock& DeviceClockReading() const { return state_.deviceClock; }
-  const std::string& LogText() const { return state_.logText; }
   std::shared_ptr<WindowLink> Link() const { return link_; }
   WorkerThreads& Workers() { return workers_; }
   // Tells the listeners that a connect ended.

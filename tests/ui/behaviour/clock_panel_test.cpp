@@ -159,9 +159,7 @@ TEST_P(ClockPanelElapsed, DeviceClockRunsOnFromItsReading) {
   clocks.tick = c.tickAtRead;
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ConnectTo(address));
-  ASSERT_TRUE(probe().IsConnected());
-  ASSERT_EQ(probe().DeviceClock().timeBase, 100u);
-  ASSERT_EQ(probe().DeviceClock().tickAtRead, c.tickAtRead);
+  ASSERT_TRUE(ShowsConnected());
 
   clocks.tick = c.tickNow;
   Tick();
@@ -183,8 +181,8 @@ struct OffsetCase {
   const char* name;
   int slot;  // from kClockOffsetFirst
   const char* typed;
-  int offsetHours;
   const char* shown;
+  const char* deviceText;  // the device's 00:01:40 with the offset taken
 };
 
 class ClockPanelOffset : public ClockPanel, public ::testing::WithParamInterface<OffsetCase> {};
@@ -200,20 +198,20 @@ TEST_P(ClockPanelOffset, LeavingTheEditReadsAndRewritesIt) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ConnectTo(address));
   LeaveOffsetWith(c.typed);
-  EXPECT_EQ(probe().OffsetHours(), c.offsetHours);
   EXPECT_EQ(Text(id::kOffset), c.shown);
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), c.deviceText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ClockPanelOffset,
-                         ::testing::Values(OffsetCase{"Empty", 0, "", 0, "+0"},
-                                           OffsetCase{"Nine", 1, "9", 9, "+9"},
-                                           OffsetCase{"LeadingZeros", 2, "0009", 9, "+9"},
-                                           OffsetCase{"Negative", 3, "-5", -5, "-5"},
-                                           OffsetCase{"PlusSign", 4, "+12", 12, "+12"},
-                                           OffsetCase{"TrailingLetters", 5, " 7h", 7, "+7"}),
-                         [](const ::testing::TestParamInfo<OffsetCase>& testInfo) {
-                           return testInfo.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ClockPanelOffset,
+    ::testing::Values(OffsetCase{"Empty", 0, "", "+0", "2000/01/01 00:01:40"},
+                      OffsetCase{"Nine", 1, "9", "+9", "2000/01/01 09:01:40"},
+                      OffsetCase{"LeadingZeros", 2, "0009", "+9", "2000/01/01 09:01:40"},
+                      OffsetCase{"Negative", 3, "-5", "-5", "1999/12/31 19:01:40"},
+                      OffsetCase{"PlusSign", 4, "+12", "+12", "2000/01/01 12:01:40"},
+                      OffsetCase{"TrailingLetters", 5, " 7h", "+7", "2000/01/01 07:01:40"}),
+    [](const ::testing::TestParamInfo<OffsetCase>& testInfo) { return testInfo.param.name; });
 
 TEST_F(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
   ScopedTimeZone zone("UTC");
@@ -227,10 +225,12 @@ TEST_F(ClockPanel, TypedDigitsReachTheOffsetWhenTheEditIsLeft) {
   ui().FocusControl(id::kOffset);
   ASSERT_EQ(ui().FocusedControl(), id::kOffset);
   ui().TypeKeys("3");
-  EXPECT_EQ(probe().OffsetHours(), 0);  // not read while typing
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), "2000/01/01 00:01:40");  // not read while typing
   ui().PressKey(Key::kTab);
-  EXPECT_EQ(probe().OffsetHours(), 3);
   EXPECT_EQ(Text(id::kOffset), "+3");
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), "2000/01/01 03:01:40");
 }
 
 TEST_F(ClockPanel, TypedMinusFiveIsTakenAndShownAsMinusFiveWhenTheEditIsLeft) {
@@ -246,10 +246,12 @@ TEST_F(ClockPanel, TypedMinusFiveIsTakenAndShownAsMinusFiveWhenTheEditIsLeft) {
   ASSERT_EQ(ui().FocusedControl(), id::kOffset);
   ui().TypeKeys("-5");
   EXPECT_EQ(Text(id::kOffset), "-5");
-  EXPECT_EQ(probe().OffsetHours(), 0);  // not read while typing
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), "2000/01/01 00:01:40");  // not read while typing
   ui().PressKey(Key::kTab);
-  EXPECT_EQ(probe().OffsetHours(), -5);
   EXPECT_EQ(Text(id::kOffset), "-5");
+  Tick();
+  EXPECT_EQ(Text(id::kDeviceClock), "1999/12/31 19:01:40");
 }
 
 TEST_F(ClockPanel, OffsetMovesTheDeviceClockAtTheNextTickButNotThePcClock) {
@@ -283,7 +285,7 @@ TEST_F(ClockPanel, DisconnectEmptiesTheDeviceClockFromTheNextTick) {
   Tick();
   ASSERT_EQ(Text(id::kDeviceClock), "2000/01/01 00:01:40");
   ASSERT_TRUE(Click(id::kConnect));  // 切断
-  ASSERT_FALSE(probe().IsConnected());
+  ASSERT_TRUE(ShowsDisconnected());
   Tick();
   EXPECT_EQ(Text(id::kDeviceClock), "");
   EXPECT_EQ(Text(id::kPcClock), "2026/12/16 00:00:00");
@@ -338,17 +340,17 @@ TEST_F(ClockPanel, UnresolvableAddressLeavesATraceLineAndTheOldReading) {
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ConnectTo(TestAddress(kClockSyncUnresolvable)));
   const int connections = peer.Connections();
-  probe().Link()->SetDeviceAddress("no-such-unit.invalid");
+  // An address that resolved at the connect and no longer does.
+  probe().ChangeDeviceAddress("no-such-unit.invalid");
 
   ASSERT_TRUE(Click(id::kSyncClock));
 
-  std::string trace = probe().Link()->Trace().Text();
+  std::string trace = probe().TraceText();
   const std::string line = "アドレス解決失敗\r\n";
   ASSERT_GE(trace.size(), line.size());
   EXPECT_EQ(trace.substr(trace.size() - line.size()), line);
   EXPECT_TRUE(messages().shown.empty());
   EXPECT_EQ(peer.Connections(), connections);  // no read followed
-  EXPECT_EQ(probe().DeviceClock().timeBase, 100u);
   clocks.tick += 2000;
   Tick();
   EXPECT_EQ(Text(id::kDeviceClock), "2000/01/01 00:01:42");
@@ -367,7 +369,7 @@ TEST_F(ClockPanel, ReadFailureAfterTheDatagramShowsTheFailureAndEmptiesTheDispla
       << device.failure();
   ASSERT_TRUE(Open());
   ASSERT_TRUE(ConnectTo(address));
-  ASSERT_TRUE(probe().IsConnected());
+  ASSERT_TRUE(ShowsConnected());
   // The connect's own read of the clock fails the same way.
   ASSERT_TRUE(WaitFor([&] { return !messages().shown.empty(); }));
   messages().shown.clear();
@@ -376,7 +378,6 @@ TEST_F(ClockPanel, ReadFailureAfterTheDatagramShowsTheFailureAndEmptiesTheDispla
   ASSERT_TRUE(WaitFor([&] { return !messages().shown.empty(); }));
 
   EXPECT_EQ(messages().Texts(), (std::vector<std::string>{"通信エラー : 10060"}));
-  EXPECT_EQ(probe().DeviceClock().timeBase, 0u);
   Tick();
   EXPECT_EQ(Text(id::kDeviceClock), "");
   int datagrams = 0;

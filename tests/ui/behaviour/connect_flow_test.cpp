@@ -10,8 +10,10 @@
 #include "devsim_runner.h"
 #include "link/exchange.h"
 #include "link/messages.h"
+#include "scoped_time_zone.h"
 #include "scripted_peer.h"
 #include "test_addresses.h"
+#include "ui/window/clock_panel.h"
 #include "ui/window/control_ids.h"
 #include "ui/window/window_messages.h"
 #include "wine_check.h"
@@ -22,6 +24,7 @@ namespace {
 using testing::Key;
 using testing::WindowSetup;
 using testing::WindowTest;
+using vantrel::testing::ScopedTimeZone;
 
 // The controls of each group that the connected layout shows.
 const std::vector<int> kClockGroup = {id::kClockGroup,       id::kOffsetLabel, id::kPcClockLabel,
@@ -62,7 +65,6 @@ class ConnectFlow : public WindowTest {
     // The busy indicator goes with the WM_BUSY_END that the result's handler posted.
     EXPECT_TRUE(WaitFor([&] { return !Shown(id::kBusyBar); }));
     EXPECT_TRUE(Shown(id::kStatusLine));
-    EXPECT_FALSE(probe().IsConnected());
     EXPECT_EQ(Text(id::kConnect), "接続");
     EXPECT_TRUE(Enabled(id::kConnect));
     EXPECT_EQ(Text(id::kConnectionStatus), "");
@@ -78,19 +80,19 @@ class ConnectFlow : public WindowTest {
       EXPECT_TRUE(Checked(row.continuous));
       EXPECT_FALSE(Enabled(row.seconds));
     }
-    EXPECT_TRUE(probe().LogText().empty());
   }
 };
 
 TEST_F(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
-  ASSERT_TRUE(StartDevice(kConnectModel24));
+  ScopedTimeZone zone("UTC");
+  // The device's clock starts at 2000/01/01 00:01:40.
+  ASSERT_TRUE(StartDevice(kConnectModel24, {"--clock", "100"}));
   WindowSetup setup;
   setup.tickCount = [] { return 0xFFFFFF00u; };  // the window's tick, still
   ASSERT_TRUE(OpenWindow(setup));
   ASSERT_TRUE(Connect());
 
   EXPECT_TRUE(messages().shown.empty());
-  EXPECT_TRUE(probe().IsConnected());
   EXPECT_EQ(Text(id::kConnect), "切断");
   EXPECT_TRUE(Enabled(id::kConnect));
   EXPECT_EQ(Text(id::kConnectionStatus), "接続中 : KV-401 シリーズ");
@@ -99,8 +101,6 @@ TEST_F(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
   EXPECT_TRUE(Enabled(id::kWriteSettings));
   EXPECT_TRUE(WaitFor([&] { return !Shown(id::kBusyBar); }));
   EXPECT_TRUE(Shown(id::kStatusLine));
-  EXPECT_EQ(probe().Block().modelIndex, 24);
-  EXPECT_EQ(probe().Block().capabilities, 7u);
 
   // Every group the device reported, and the log group for its LOGMAX.
   for (const auto* group : {&kClockGroup, &kNtpGroup, &kBuzzerGroup, &kPingGroup, &kLogGroup}) {
@@ -144,13 +144,15 @@ TEST_F(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
   EXPECT_NE(probe().TraceText().find("MODEL : 24"), std::string::npos);
 
   // The device reported NTP keys: its clock was read after the connect, on
-  // the window's tick count.
-  EXPECT_NE(probe().DeviceClock().timeBase, 0u);
-  EXPECT_EQ(probe().DeviceClock().tickAtRead, 0xFFFFFF00u);
+  // the window's tick count, which stands still: the display shows the
+  // reading itself, the seconds the device ran before it was read.
+  ui().FireTimer(kClockTimer);
+  EXPECT_TRUE(Text(id::kDeviceClock).starts_with("2000/01/01 00:01:")) << Text(id::kDeviceClock);
 
   ASSERT_TRUE(Click(id::kConnect));
   ExpectDisconnectedLayout();
-  EXPECT_EQ(probe().DeviceClock().timeBase, 0u);
+  ui().FireTimer(kClockTimer);
+  EXPECT_EQ(Text(id::kDeviceClock), "");
   EXPECT_TRUE(messages().shown.empty());
   EXPECT_EQ(probe().RunningWorkers(), 0);
 }
@@ -196,7 +198,7 @@ TEST_F(ConnectFlow, ModelWithoutOutputsDisablesBothPingLists) {
   ASSERT_TRUE(StartDevice(kNoOutputsModel, {"--model", "2"}));
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(Connect());
-  ASSERT_TRUE(probe().IsConnected());
+  ASSERT_TRUE(ShowsConnected());
 
   EXPECT_EQ(Text(id::kConnectionStatus), "接続中 : KV-203 シリーズ");
   // The device reported action 1; a model without outputs shows "なし".
@@ -217,11 +219,12 @@ TEST_F(ConnectFlow, DeviceWithoutNtpKeysShowsNoClockAndReadsNoTime) {
   ASSERT_TRUE(StartDevice(kNoNtp, {"--groups", "buzzer,ping"}));
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(Connect());
-  ASSERT_TRUE(probe().IsConnected());
+  ASSERT_TRUE(ShowsConnected());
   EXPECT_EQ(ShownOf(kClockGroup), std::vector<int>{});
   EXPECT_EQ(ShownOf(kNtpGroup), std::vector<int>{});
   EXPECT_EQ(HiddenOf(kPingGroup), std::vector<int>{});
-  EXPECT_EQ(probe().DeviceClock().timeBase, 0u);
+  ui().FireTimer(kClockTimer);
+  EXPECT_EQ(Text(id::kDeviceClock), "");
   // Only the connect's GETPARAM reached the device: no TIME.
   EXPECT_EQ(Received(), std::vector<std::string>{"GETPARAM\r\n"});
 }
@@ -255,7 +258,7 @@ TEST_F(ConnectFlow, TraceIsCompleteAtTheResultAndTheHiddenPaneFillsWhenItShows) 
 
   // The next connect's trace replaces it: the device is gone now.
   ASSERT_TRUE(Click(id::kConnect));  // disconnects
-  ASSERT_FALSE(probe().IsConnected());
+  ASSERT_TRUE(ShowsDisconnected());
   device().Stop();
   ASSERT_TRUE(Connect());
   EXPECT_EQ(messages().Texts(), std::vector<std::string>{"接続エラー : 3: 10061"});
@@ -320,10 +323,10 @@ TEST_F(ConnectFlow, UnknownModelHidesTheLogGroupItsCountHadShown) {
   messages().whileShown = [&] { logShownAtBox = Shown(id::kLogGroup); };
   ASSERT_TRUE(Connect());
   // LOGMAX came before the rejected MODEL: shown, then hidden by the layout.
+  EXPECT_EQ(messages().Texts(), std::vector<std::string>{"接続エラー : 5: 0"});
   EXPECT_TRUE(logShownAtBox);
   EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 40");
   EXPECT_FALSE(Shown(id::kLogGroup));
-  EXPECT_EQ(probe().Block().modelIndex, 48);
 }
 
 TEST_F(ConnectFlow, BasicModeIsRefused) {
@@ -346,15 +349,15 @@ TEST_F(ConnectFlow, BlankAddressAsksForOneAndStartsNothing) {
   EXPECT_EQ(probe().RunningWorkers(), 0);
   ui().Pause(50);
   EXPECT_FALSE(Shown(id::kBusyBar));
-  EXPECT_EQ(probe().Link()->DeviceAddress(), "");
+  EXPECT_EQ(probe().DeviceAddress(), "");
 }
 
 TEST_F(ConnectFlow, AddressGoesToTheLinkWithItsBlanks) {
   ASSERT_TRUE(StartDevice(kTrailingBlank));
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(ConnectTo(address() + " "));
-  EXPECT_EQ(probe().Link()->DeviceAddress(), address() + " ");
-  EXPECT_TRUE(probe().IsConnected());
+  EXPECT_EQ(probe().DeviceAddress(), address() + " ");
+  EXPECT_TRUE(ShowsConnected());
 }
 
 TEST_F(ConnectFlow, FirstBusyEndHidesTheIndicatorWhileAnotherOperationRuns) {
@@ -381,7 +384,7 @@ TEST_F(ConnectFlow, FirstBusyEndHidesTheIndicatorWhileAnotherOperationRuns) {
   EXPECT_FALSE(Enabled(id::kConnect));
   EXPECT_TRUE(Shown(id::kStatusLine));
 
-  ASSERT_TRUE(WaitFor([&] { return probe().IsConnected(); }));
+  ASSERT_TRUE(WaitFor([&] { return ShowsConnected(); }));
   EXPECT_FALSE(Shown(id::kBusyBar));
   EXPECT_EQ(messages().shown.size(), 1u);
 }
@@ -430,7 +433,7 @@ TEST_F(ConnectFlow, DisconnectEndsAnExchangeStillReadingFromTheDevice) {
   ASSERT_TRUE(device.Listening());
   ASSERT_TRUE(OpenWindow());
   ASSERT_TRUE(ConnectTo(address));
-  ASSERT_TRUE(probe().IsConnected());
+  ASSERT_TRUE(ShowsConnected());
 
   // An exchange on a worker of its own (as a log fetch runs), waiting for a
   // reply that never completes.

@@ -67,7 +67,7 @@ class LogPanel : public testing::WindowTest {
  protected:
   // The window connected to the device at `address`, its busy bar gone.
   bool OpenAndConnect(const std::string& address) {
-    return OpenWindow(WithSaveDialog(saves_)) && ConnectTo(address) && probe().IsConnected() &&
+    return OpenWindow(WithSaveDialog(saves_)) && ConnectTo(address) && ShowsConnected() &&
            WaitFor([&] { return !Shown(id::kBusyBar); });
   }
 
@@ -81,6 +81,9 @@ class LogPanel : public testing::WindowTest {
     return WaitFor([&] { return messages().shown.size() >= boxes; });
   }
   void AnswerBoxes(MessageAnswer answer) { messages().answer = answer; }
+  // The busy bar's count of received records runs from a fetch's start
+  // until the fetch is over.
+  bool ProgressTimerRuns() { return ui().TimerPeriod(kLogProgressTimer) >= 0; }
 
  private:
   std::shared_ptr<RecordingSaveDialog> saves_ = std::make_shared<RecordingSaveDialog>();
@@ -170,7 +173,7 @@ TEST_F(LogPanel, FetchSavesEveryRecordAsItsLineReplacingTheChosenFile) {
   DevsimRunner device;
   ASSERT_TRUE(device.StartRecorded(address, {"--log-records", "7"})) << device.failure();
   ASSERT_TRUE(OpenAndConnect(address));
-  ASSERT_EQ(probe().OffsetHours(), 5);
+  ASSERT_EQ(Text(id::kOffset), "+5");
   EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 7");
 
   TemporaryFolder folder;
@@ -212,7 +215,7 @@ TEST_F(LogPanel, FetchSavesEveryRecordAsItsLineReplacingTheChosenFile) {
   EXPECT_TRUE(WaitFor([&] { return !Shown(id::kBusyBar); }));
   EXPECT_TRUE(Shown(id::kStatusLine));
   // The text was consumed by the writing; the buttons stay as they were.
-  EXPECT_TRUE(probe().LogText().empty());
+  EXPECT_FALSE(probe().HoldsFetchedLog());
   EXPECT_TRUE(Enabled(id::kLogFetch));
   EXPECT_TRUE(Enabled(id::kLogDelete));
 }
@@ -276,12 +279,14 @@ TEST_F(LogPanel, CancelledSaveWritesNothing) {
 
   ASSERT_TRUE(Click(id::kLogFetch));
   ASSERT_TRUE(WaitFor([&] { return saves().requests.size() == 1; }));
-  ASSERT_TRUE(WaitFor([&] { return !probe().FetchRunning(); }));
   ui().Pause(200);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
   EXPECT_EQ(saves().requests.size(), 1u);
+  EXPECT_FALSE(Shown(id::kBusyBar));
   // The cut text stays until the next fetch or layout change empties it.
-  EXPECT_FALSE(probe().LogText().empty());
+  EXPECT_TRUE(probe().HoldsFetchedLog());
+  ASSERT_TRUE(Click(id::kConnect));  // disconnect
+  EXPECT_FALSE(probe().HoldsFetchedLog());
 }
 
 TEST_F(LogPanel, DeleteAsksFirstAndOnYesEmptiesTheCount) {
@@ -330,9 +335,10 @@ TEST_F(LogPanel, FailingFetchShowsTheFailureAndNoDialog) {
   EXPECT_EQ(Boxes(), std::vector<std::string>{"接続エラー : 10061"});
   EXPECT_TRUE(saves().requests.empty());
   EXPECT_TRUE(WaitFor([&] { return !Shown(id::kBusyBar); }));
-  // The failed fetch is over: the next click fetches again (and fails again)
-  // rather than being refused as still running.
-  ASSERT_TRUE(WaitFor([&] { return !probe().FetchRunning(); }));
+  // The failed fetch is over once its worker has ended, which the stop of
+  // the progress timer shows: the next click fetches again (and fails
+  // again) rather than being refused as still running.
+  ASSERT_TRUE(WaitFor([&] { return !ProgressTimerRuns(); }));
   ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 2));
   EXPECT_EQ(Boxes().back(), "接続エラー : 10061");
   EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 40");
@@ -498,8 +504,9 @@ TEST_F(LogPanel, FileTakesTheOffsetAtSavingNotAtFetching) {
   ASSERT_TRUE(ui().TypeText(id::kOffset, "-3"));
   ui().PressKey(Key::kTab);
   ASSERT_NE(ui().FocusedControl(), id::kOffset);
-  ASSERT_EQ(probe().OffsetHours(), -3);
-  ASSERT_TRUE(probe().FetchRunning());
+  ASSERT_EQ(Text(id::kOffset), "-3");
+  // Still before the save: its dialog has not been asked for.
+  ASSERT_TRUE(saves().requests.empty());
 
   ASSERT_TRUE(WaitForBoxes(1));
   EXPECT_EQ(Boxes(), std::vector<std::string>{kSaved});
@@ -524,7 +531,7 @@ TEST_F(LogPanel, WhileAFetchRunsNeitherAFetchNorADeleteStarts) {
 
   ASSERT_TRUE(Click(id::kLogFetch));
   ASSERT_TRUE(WaitFor([&] { return LogGetReceived(device); }));
-  EXPECT_TRUE(probe().FetchRunning());
+  EXPECT_TRUE(ProgressTimerRuns());
   ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogFetch, 1));
   ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogDelete, 2));
   EXPECT_EQ(Boxes(), (std::vector<std::string>{kLogFetchRunningText, kLogFetchRunningText}));
@@ -537,7 +544,11 @@ TEST_F(LogPanel, WhileAFetchRunsNeitherAFetchNorADeleteStarts) {
   EXPECT_EQ(saves().requests.size(), 1u);
   EXPECT_EQ(LineCount(FileBytes(path)), 100u);
   EXPECT_EQ(Text(id::kLogCountText), "ログ数 : 100");
-  EXPECT_FALSE(probe().FetchRunning());
+  // Once saved, a delete is asked for again.
+  EXPECT_FALSE(ProgressTimerRuns());
+  AnswerBoxes(MessageAnswer::kNo);
+  ASSERT_TRUE(ClickAndWaitForBoxes(id::kLogDelete, 4));
+  EXPECT_EQ(Boxes().back(), "全てのログを削除しますか？");
 }
 
 TEST_F(LogPanel, DisconnectEndsARunningFetchWithoutASave) {
@@ -552,11 +563,11 @@ TEST_F(LogPanel, DisconnectEndsARunningFetchWithoutASave) {
   ASSERT_TRUE(Click(id::kLogFetch));
   ASSERT_TRUE(WaitFor([&] { return LogGetReceived(device); }));
   ASSERT_TRUE(Click(id::kConnect));  // disconnect
-  EXPECT_FALSE(probe().IsConnected());
+  EXPECT_TRUE(ShowsDisconnected());
   ASSERT_TRUE(WaitForBoxes(1));
   EXPECT_EQ(Boxes(), std::vector<std::string>{"通信エラー : 10060"});
   EXPECT_TRUE(saves().requests.empty());
-  ASSERT_TRUE(WaitFor([&] { return !probe().FetchRunning(); }));
+  ASSERT_TRUE(WaitFor([&] { return !ProgressTimerRuns(); }));
 
   // Connected again, the log is fetched and saved whole.
   ASSERT_TRUE(ConnectTo(address));

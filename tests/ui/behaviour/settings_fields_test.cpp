@@ -253,7 +253,7 @@ TEST_F(SettingsFields, TabEntersARowsRadioPairAtItsCheckedButtonInTheRowsPlace) 
   EXPECT_EQ(TabWalk(id::kNtpServer1 + 2, 1005, Key::kTab), (std::vector<int>{1000, 1001, 1005}));
   ASSERT_TRUE(Click(id::kLinkRows[0].timed));
   ASSERT_TRUE(Click(id::kConnect));  // disconnect: every row back to "連続"
-  ASSERT_FALSE(probe().IsConnected());
+  ASSERT_TRUE(ShowsDisconnected());
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(ui().ActivateWindow());
   ASSERT_TRUE(Checked(id::kLinkRows[0].continuous));

@@ -71,7 +71,7 @@ class SettingsWrite : public testing::WindowTest {
     return OpenWindow() && Reconnect();
   }
 
-  bool Reconnect() { return Connect() && probe().IsConnected() && ui().ActivateWindow(); }
+  bool Reconnect() { return Connect() && ShowsConnected() && ui().ActivateWindow(); }
 
   void TypeInto(int edit, const std::string& text) { ASSERT_TRUE(ui().TypeText(edit, text)); }
 };
@@ -121,7 +121,7 @@ TEST_F(SettingsWrite, TheDeviceGetsWhatTheOperatorSetAndShowsItAtTheNextConnect)
 
   // Disconnect and connect again: the device reports what it was sent.
   ASSERT_TRUE(Click(id::kConnect));
-  ASSERT_FALSE(probe().IsConnected());
+  ASSERT_TRUE(ShowsDisconnected());
   ASSERT_TRUE(Reconnect());
   EXPECT_TRUE(Checked(id::kLinkRows[0].check));
   EXPECT_TRUE(Checked(id::kLinkRows[0].timed));

@@ -68,9 +68,7 @@ TEST(StartOptionsInWindow, AddressOptionFillsTheEditAndConnectsAtStart) {
   // The connect is under way before the window first shows.
   EXPECT_EQ(fixture.Text(id::kAddress), address);
   EXPECT_FALSE(fixture.Enabled(id::kConnect));
-  EXPECT_EQ(testing::WindowProbe(fixture.window()).Link()->DeviceAddress(), address);
-  ASSERT_TRUE(fixture.ui().WaitFor(
-      [&] { return testing::WindowProbe(fixture.window()).IsConnected(); }, 20000));
+  ASSERT_TRUE(fixture.ui().WaitFor([&] { return fixture.ShowsConnected(); }, 20000));
   EXPECT_TRUE(fixture.messages().shown.empty());
 }
 

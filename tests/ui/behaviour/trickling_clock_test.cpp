@@ -32,7 +32,7 @@ TEST_F(TricklingClockReply, EndsAfterTheTimeOutWithTheFailureAndTheWindowClosesA
   EXPECT_LT(shownAfter, milliseconds(10000));
   EXPECT_EQ(messages().Texts(), std::vector<std::string>{"通信エラー : 10060"});
   EXPECT_NE(probe().TraceText().find("受信タイムアウト"), std::string::npos);
-  EXPECT_TRUE(probe().IsConnected());  // the connect itself stands
+  EXPECT_TRUE(ShowsConnected());  // the connect itself stands
   EXPECT_EQ(Text(id::kConnect), "切断");
 
   const auto closing = Clock::now();

@@ -1,7 +1,9 @@
-// What the window keeps to itself and no control shows: the connection's
-// state, the parameter block, the device clock's reading, the fetched log,
-// the running workers and the link. For the checks the operator's view
-// cannot make; everything else goes through the driver.
+// What the window keeps to itself, for the few checks that neither a control
+// nor the simulated device's record can make. Everything else goes through
+// the driver: the connection is the connect button's label and the status
+// text, the device clock its display, the offset its edit and the displays
+// it moves, a running fetch the busy bar, its progress timer and the
+// refusals.
 #pragma once
 
 #include <memory>
@@ -15,16 +17,25 @@ class WindowProbe {
  public:
   explicit WindowProbe(CVantrelDlg& window) : window_(window) {}
 
-  bool IsConnected() const { return window_.IsConnected(); }
-  int OffsetHours() const { return window_.OffsetHours(); }
-  const model::ParamBlock& Block() const { return window_.Block(); }
-  const link::DeviceClock& DeviceClock() const { return window_.DeviceClockReading(); }
-  const std::string& LogText() const { return window_.LogText(); }
-  bool FetchRunning() { return window_.Log().FetchRunning(); }
+  // The workers still running: a worker that has not yet reached the device
+  // or has ended shows nowhere, and the window's end must leave none behind.
   int RunningWorkers() { return window_.Workers().Running(); }
-  std::shared_ptr<WindowLink> Link() const { return window_.Link(); }
-  // The whole trace text, whether the pane shows or not.
+  // The whole trace text: the pane that would show it stays hidden.
   std::string TraceText() const { return window_.Link()->Trace().Text(); }
+  // The address the link connects to, blanks and all: an address the system
+  // resolves with or without them looks the same from outside.
+  std::string DeviceAddress() const { return window_.Link()->DeviceAddress(); }
+  // Gives the link another address, as when the device's name stops
+  // resolving while the window is connected.
+  void ChangeDeviceAddress(const std::string& address) {
+    window_.Link()->SetDeviceAddress(address);
+  }
+  // Whether the window still holds the text of the last fetch: it is never
+  // shown, and a save or a change of the connection lets it go.
+  bool HoldsFetchedLog() const { return !window_.state_.logText.empty(); }
+  // The link itself, to act as another worker on it or to see that the
+  // window's end let it go.
+  std::shared_ptr<WindowLink> Link() const { return window_.Link(); }
 
  private:
   CVantrelDlg& window_;

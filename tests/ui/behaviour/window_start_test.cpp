@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "behaviour/window_test.h"
+#include "ui/window/clock_panel.h"
 #include "ui/window/control_ids.h"
 #include "ui/window/main_window_controls.h"
 
@@ -225,7 +226,8 @@ TEST_F(MainWindowStart, InitialStateOfStatusListsAndFocus) {
             (std::vector<std::string>{"全DO", "DO1", "DO2", "DO3", "DO4"}));
   EXPECT_EQ(ui().ListSelection(id::kPingTarget), 0);
 
-  EXPECT_EQ(probe().DeviceClock().timeBase, 0u);
+  ui().FireTimer(kClockTimer);
+  EXPECT_EQ(Text(id::kDeviceClock), "");  // no reading yet
   EXPECT_EQ(ui().FocusedControl(), id::kAddress);
   EXPECT_TRUE(messages().shown.empty());
 }

@@ -25,7 +25,7 @@ bool WindowTest::OpenConnected(TestAddressSlot slot, const std::vector<std::stri
   if (!StartDevice(slot, deviceArgs) || !OpenWindow(std::move(setup))) {
     return false;
   }
-  if (!Connect() || !probe().IsConnected()) {
+  if (!Connect() || !ShowsConnected()) {
     ADD_FAILURE() << "not connected to " << address_;
     return false;
   }

@@ -53,6 +53,8 @@ class WindowTest : public ::testing::Test {
   bool Enabled(int id) { return ui().IsEnabled(id); }
   bool Checked(int id) { return ui().IsChecked(id); }
   std::string Text(int id) { return ui().Text(id); }
+  bool ShowsConnected() { return window_->ShowsConnected(); }
+  bool ShowsDisconnected() { return window_->ShowsDisconnected(); }
 
  private:
   std::string address_;

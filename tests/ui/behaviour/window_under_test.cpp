@@ -68,6 +68,16 @@ void WindowUnderTest::Destroy() {
   window_.reset();
 }
 
+bool WindowUnderTest::ShowsConnected() {
+  return Text(id::kConnect) == "切断" && Text(id::kConnectionStatus).starts_with("接続中 : ") &&
+         !Enabled(id::kAddress);
+}
+
+bool WindowUnderTest::ShowsDisconnected() {
+  return Text(id::kConnect) == "接続" && Text(id::kConnectionStatus).empty() &&
+         Enabled(id::kAddress);
+}
+
 void WindowUnderTest::TypeAddress(const std::string& text) {
   ui_->TypeText(id::kAddress, text);
 }

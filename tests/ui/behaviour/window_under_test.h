@@ -74,6 +74,10 @@ class WindowUnderTest {
   bool Visible(int id) { return ui_->IsShown(id); }
   bool Enabled(int id) { return ui_->IsEnabled(id); }
   std::string Text(int id) { return ui_->Text(id); }
+  // The connection as the window shows it: the connect button's label, the
+  // connection status and the address edit, which is locked while connected.
+  bool ShowsConnected();
+  bool ShowsDisconnected();
 
   // The address typed into its edit, replacing what was there.
   void TypeAddress(const std::string& text);
