@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/unit_address.h"
 #include "platform/program_arguments.h"
 #include "platform/socket.h"
 #include "platform/standard_streams.h"
@@ -64,7 +65,11 @@ int ProgramMain(int argc, char** argv) {
   app.fallthrough();
 
   CommonOptions common;
-  app.add_option("-a,--address", common.addresses, "a unit's address (repeatable)");
+  // One address per -a: a word after it is the command, never a second unit.
+  app.add_option("-a,--address", common.addresses,
+                 "a unit's address (repeatable); HOST:PORT for a unit reached through a port "
+                 "forward (default port 9998)")
+      ->allow_extra_args(false);
   app.add_option("--hosts", common.hostsFile,
                  "a file of unit addresses, one a line, # starts a comment");
   app.add_option("-j,--jobs", common.jobs, "units worked on at once (default 4)")
@@ -78,6 +83,11 @@ int ProgramMain(int argc, char** argv) {
   app.add_option("--device-charset", common.deviceCharset,
                  "the units' code page for hosts and servers in JSON (default CP932, "
                  "Shift-JIS; any iconv name, UTF-8 too)");
+
+  std::string udpPortText;
+  CLI::Option* udpPort =
+      app.add_option("--udp-port", udpPortText,
+                     "UDP port of the clock-set datagram on every unit's host (default 30718)");
 
   ChosenCommand chosen;
   AddShowCommands(&app, &chosen);
@@ -104,6 +114,10 @@ int ProgramMain(int argc, char** argv) {
   }
 
   std::string error;
+  if (udpPort->count() > 0 && !ParsePort(udpPortText, &common.clockSetPort, &error)) {
+    std::fprintf(stderr, "vantrel-cli: --udp-port: %s\n", error.c_str());
+    return kExitUsage;
+  }
   if (!IsKnownDeviceCharset(common.deviceCharset)) {
     std::fprintf(stderr, "vantrel-cli: --device-charset: unknown code page '%s'\n",
                  common.deviceCharset.c_str());
@@ -117,6 +131,13 @@ int ProgramMain(int argc, char** argv) {
   if (common.addresses.empty()) {
     std::fprintf(stderr, "vantrel-cli: give a unit's address with -a or --hosts\n");
     return kExitUsage;
+  }
+  for (const std::string& address : common.addresses) {
+    UnitAddress unit;
+    if (!ParseUnitAddress(address, &unit, &error)) {
+      std::fprintf(stderr, "vantrel-cli: unit address '%s': %s\n", address.c_str(), error.c_str());
+      return kExitUsage;
+    }
   }
   if (chosen.check) {
     if (const int status = chosen.check(common); status != kExitOk) {
