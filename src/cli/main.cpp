@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -98,19 +99,18 @@ int ProgramMain(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::RequiredError& e) {
-    // A word that is no command is left over: name it, not the missing one.
-    const std::vector<std::string> rest = app.remaining(true);
-    if (!rest.empty()) {
+  } catch (const CLI::ParseError& e) {
+    // A word where the command goes that is no command (with none given, or
+    // before the one given): name it, not the missing command or the extras.
+    const std::vector<std::string> stray = app.remaining(false);
+    const std::string kind = e.get_name();
+    if (!stray.empty() && (kind == "RequiredError" || kind == "ExtrasError")) {
       std::fprintf(stderr, "vantrel-cli: unknown command '%s' (see vantrel-cli --help)\n",
-                   rest.front().c_str());
+                   stray.front().c_str());
       return kExitUsage;
     }
-    return app.exit(e) == 0 ? kExitOk : kExitUsage;
-  } catch (const CLI::ParseError& e) {
     // Help and version end with 0; every other parse error is a usage error.
-    const int status = app.exit(e);
-    return status == 0 ? kExitOk : kExitUsage;
+    return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
 
   std::string error;
