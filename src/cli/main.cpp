@@ -103,8 +103,9 @@ int ProgramMain(int argc, char** argv) {
     // A word where the command goes that is no command (with none given, or
     // before the one given): name it, not the missing command or the extras.
     const std::vector<std::string> stray = app.remaining(false);
-    const std::string kind = e.get_name();
-    if (!stray.empty() && (kind == "RequiredError" || kind == "ExtrasError")) {
+    const bool strayWord = dynamic_cast<const CLI::RequiredError*>(&e) != nullptr ||
+                           dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr;
+    if (strayWord && !stray.empty()) {
       std::fprintf(stderr, "vantrel-cli: unknown command '%s' (see vantrel-cli --help)\n",
                    stray.front().c_str());
       return kExitUsage;
