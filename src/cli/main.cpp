@@ -88,7 +88,8 @@ int ProgramMain(int argc, char** argv) {
   std::string udpPortText;
   CLI::Option* udpPort =
       app.add_option("--udp-port", udpPortText,
-                     "UDP port of the clock-set datagram on every unit's host (default 30718)");
+                     "UDP port of the clock-set datagram on every unit's host (default 30718)")
+          ->type_name("N");
 
   ChosenCommand chosen;
   AddShowCommands(&app, &chosen);
