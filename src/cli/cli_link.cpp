@@ -6,8 +6,12 @@
 
 namespace vantrel::cli {
 
-CliLink::CliLink(std::string address)
-    : address_(std::move(address)), deadline_(UnitDeadline::Current()) {
+CliLink::CliLink(std::string_view address, std::uint16_t clockSetPort)
+    : clockSetPort_(clockSetPort), deadline_(UnitDeadline::Current()) {
+  // A text that is no unit address was refused before; were one to come
+  // here, its empty host would fail as an address that does not resolve.
+  std::string unused;
+  ParseUnitAddress(address, &unit_, &unused);
   if (deadline_ != nullptr) {
     deadline_->Attach(&socket_);
   }
@@ -31,11 +35,11 @@ void CliLink::PostResult(link::LinkResult result) {
         if constexpr (std::is_same_v<Result, link::LinkConnected>) {
           connected_ = true;
         } else if constexpr (std::is_same_v<Result, link::LinkConnectFailed>) {
-          fail({LinkFailure::Kind::kConnect, body.code, body.detail});
+          fail({LinkFailure::Kind::kConnect, body.code, body.detail, unit_.commandPort});
         } else if constexpr (std::is_same_v<Result, link::LinkBasicMode>) {
           fail({LinkFailure::Kind::kBasicMode, 0, 0});
         } else if constexpr (std::is_same_v<Result, link::ExchangeFailed>) {
-          fail({LinkFailure::Kind::kExchange, body.code, body.detail});
+          fail({LinkFailure::Kind::kExchange, body.code, body.detail, unit_.commandPort});
         } else if constexpr (std::is_same_v<Result, link::LogReceived>) {
           logText_ = std::move(body.text);
         }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "cli/unit_address.h"
 #include "cli/unit_deadline.h"
 #include "link/link_context.h"
 
@@ -22,12 +24,15 @@ struct LinkFailure {
   Kind kind = Kind::kExchange;
   int code = 0;
   std::intptr_t detail = 0;
+  std::uint16_t commandPort = link::DEVICE_PORT;  // where the connect went
 };
 
 class CliLink : public link::LinkContext {
  public:
-  // Watched by the calling thread's UnitDeadline, when there is one.
-  explicit CliLink(std::string address);
+  // address: HOST or HOST:PORT (cli/unit_address.h), checked before any
+  // unit is contacted. Watched by the calling thread's UnitDeadline, when
+  // there is one.
+  explicit CliLink(std::string_view address, std::uint16_t clockSetPort = link::CLOCK_SET_PORT);
   ~CliLink() override;
   CliLink(const CliLink&) = delete;
   CliLink& operator=(const CliLink&) = delete;
@@ -35,7 +40,8 @@ class CliLink : public link::LinkContext {
   void PostResult(link::LinkResult result) override;
   void AppendTrace(std::string_view text) override { trace_.append(text); }
   void ClearTrace() override { trace_.clear(); }
-  std::string DeviceAddress() const override { return address_; }
+  std::string DeviceAddress() const override { return unit_.host; }
+  link::DevicePorts Ports() const override { return {unit_.commandPort, clockSetPort_}; }
   link::CurrentSocket& SocketRecord() override { return socket_; }
 
   // The first failure posted since the last Reset(), if any.
@@ -49,7 +55,8 @@ class CliLink : public link::LinkContext {
   void Reset();
 
  private:
-  std::string address_;
+  UnitAddress unit_;
+  std::uint16_t clockSetPort_;
   link::CurrentSocket socket_;
   std::string trace_;
   std::optional<LinkFailure> failure_;

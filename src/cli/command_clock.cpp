@@ -81,7 +81,7 @@ int RunClockSync(const CommonOptions& options, std::optional<int> offsetHours) {
     UnitResult result;
     const std::string payload = link::MakeClockSetPayload(std::time(nullptr), offset);
     std::string trace;
-    if (!SendUnitClockSet(address, payload, &trace)) {
+    if (!SendUnitClockSet(address, options.clockSetPort, payload, &trace)) {
       // The window leaves this in its trace only; here it is the failure.
       const bool addressFailed = trace.rfind("アドレス解決失敗", 0) == 0;
       const LinkFailure failure{LinkFailure::Kind::kExchange,

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "cli/exit_status.h"
-#include "link/device_address.h"
 #include "link/failure_text.h"
 #include "link/messages.h"
 #include "platform/socket.h"
@@ -34,7 +33,7 @@ std::string FailureExplanation(const LinkFailure& failure) {
     case link::kFailConnect: {
       std::string text = "cannot connect: " + platform::SocketErrorPlainText(failure.detail);
       if (failure.detail == platform::kWsaECONNREFUSED) {
-        text += " (nothing listens on port " + std::to_string(link::DEVICE_PORT) + ")";
+        text += " (nothing listens on port " + std::to_string(failure.commandPort) + ")";
       }
       return text;
     }

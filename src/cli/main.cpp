@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/unit_address.h"
 #include "platform/program_arguments.h"
 #include "platform/socket.h"
 #include "platform/standard_streams.h"
@@ -64,7 +66,11 @@ int ProgramMain(int argc, char** argv) {
   app.fallthrough();
 
   CommonOptions common;
-  app.add_option("-a,--address", common.addresses, "a unit's address (repeatable)");
+  // One address per -a: a word after it is the command, never a second unit.
+  app.add_option("-a,--address", common.addresses,
+                 "a unit's address (repeatable); HOST:PORT for a unit reached through a port "
+                 "forward (default port 9998)")
+      ->allow_extra_args(false);
   app.add_option("--hosts", common.hostsFile,
                  "a file of unit addresses, one a line, # starts a comment");
   app.add_option("-j,--jobs", common.jobs, "units worked on at once (default 4)")
@@ -79,6 +85,12 @@ int ProgramMain(int argc, char** argv) {
                  "the units' code page for hosts and servers in JSON (default CP932, "
                  "Shift-JIS; any iconv name, UTF-8 too)");
 
+  std::string udpPortText;
+  CLI::Option* udpPort =
+      app.add_option("--udp-port", udpPortText,
+                     "UDP port of the clock-set datagram on every unit's host (default 30718)")
+          ->type_name("N");
+
   ChosenCommand chosen;
   AddShowCommands(&app, &chosen);
   AddWriteCommands(&app, &chosen);
@@ -88,22 +100,26 @@ int ProgramMain(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::RequiredError& e) {
-    // A word that is no command is left over: name it, not the missing one.
-    const std::vector<std::string> rest = app.remaining(true);
-    if (!rest.empty()) {
+  } catch (const CLI::ParseError& e) {
+    // A word where the command goes that is no command (with none given, or
+    // before the one given): name it, not the missing command or the extras.
+    const std::vector<std::string> stray = app.remaining(false);
+    const bool strayWord = dynamic_cast<const CLI::RequiredError*>(&e) != nullptr ||
+                           dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr;
+    if (strayWord && !stray.empty()) {
       std::fprintf(stderr, "vantrel-cli: unknown command '%s' (see vantrel-cli --help)\n",
-                   rest.front().c_str());
+                   stray.front().c_str());
       return kExitUsage;
     }
-    return app.exit(e) == 0 ? kExitOk : kExitUsage;
-  } catch (const CLI::ParseError& e) {
     // Help and version end with 0; every other parse error is a usage error.
-    const int status = app.exit(e);
-    return status == 0 ? kExitOk : kExitUsage;
+    return app.exit(e) == 0 ? kExitOk : kExitUsage;
   }
 
   std::string error;
+  if (udpPort->count() > 0 && !ParsePort(udpPortText, &common.clockSetPort, &error)) {
+    std::fprintf(stderr, "vantrel-cli: --udp-port: %s\n", error.c_str());
+    return kExitUsage;
+  }
   if (!IsKnownDeviceCharset(common.deviceCharset)) {
     std::fprintf(stderr, "vantrel-cli: --device-charset: unknown code page '%s'\n",
                  common.deviceCharset.c_str());
@@ -117,6 +133,13 @@ int ProgramMain(int argc, char** argv) {
   if (common.addresses.empty()) {
     std::fprintf(stderr, "vantrel-cli: give a unit's address with -a or --hosts\n");
     return kExitUsage;
+  }
+  for (const std::string& address : common.addresses) {
+    UnitAddress unit;
+    if (!ParseUnitAddress(address, &unit, &error)) {
+      std::fprintf(stderr, "vantrel-cli: unit address '%s': %s\n", address.c_str(), error.c_str());
+      return kExitUsage;
+    }
   }
   if (chosen.check) {
     if (const int status = chosen.check(common); status != kExitOk) {

@@ -88,8 +88,9 @@ MaybeFailure ReadUnitClock(const std::string& address, link::DeviceClock* clock)
   return Outcome(context);
 }
 
-bool SendUnitClockSet(const std::string& address, const std::string& payload, std::string* trace) {
-  CliLink context(address);
+bool SendUnitClockSet(const std::string& address, std::uint16_t clockSetPort,
+                      const std::string& payload, std::string* trace) {
+  CliLink context(address, clockSetPort);
   const bool sent = link::SendClockSetDatagram(context, payload);
   *trace = context.Trace();
   return sent;

@@ -27,8 +27,10 @@ MaybeFailure WriteUnitSettings(const std::string& address, const std::string& me
 
 MaybeFailure ReadUnitClock(const std::string& address, link::DeviceClock* clock);
 
-// Sends the clock-set datagram. False with the link's trace line in *trace.
-bool SendUnitClockSet(const std::string& address, const std::string& payload, std::string* trace);
+// Sends the clock-set datagram to UDP clockSetPort of the unit's host. False
+// with the link's trace line in *trace.
+bool SendUnitClockSet(const std::string& address, std::uint16_t clockSetPort,
+                      const std::string& payload, std::string* trace);
 
 // The detail of a receive time-out (WSAETIMEDOUT), given when the unit's
 // deadline has passed.

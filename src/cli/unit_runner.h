@@ -2,6 +2,7 @@
 // printed whole as it ends, tagged with its address, and one exit status.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,17 +10,19 @@
 #include "cli/cli_link.h"
 #include "cli/device_charset.h"
 #include "cli/settings_document.h"
+#include "link/device_ports.h"
 
 namespace vantrel::cli {
 
 struct CommonOptions {
-  std::vector<std::string> addresses;  // -a, then the --hosts file's lines
+  std::vector<std::string> addresses;  // -a, then the --hosts file's lines: HOST or HOST:PORT
   std::string hostsFile;
   int jobs = 4;
   bool json = false;                                  // one JSON line per unit
   bool quiet = false;                                 // no progress line, no notes
   std::string deviceCharset = kDefaultDeviceCharset;  // the units' code page for texts
   int timeoutSeconds = 60;                            // each unit's deadline for the command
+  std::uint16_t clockSetPort = link::CLOCK_SET_PORT;  // the clock-set datagram's, on every unit
 };
 
 // What one unit's run produced.

@@ -53,7 +53,7 @@ bool SendClockSetDatagram(LinkContext& context, const std::string& payload) {
     TraceLog(context, "socket err\r\n");
     return false;
   }
-  if (platform::SendTo(s, payload.data(), payload.size(), *address, CLOCK_SET_PORT) < 0) {
+  if (platform::SendTo(s, payload.data(), payload.size(), *address, context.Ports().clockSet) < 0) {
     TraceLog(context, "sendto err:%d\r\n", platform::LastSocketError());
     platform::CloseSocket(s);
     return false;

@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "link/device_ports.h"
 #include "link/link_context.h"
 
 namespace vantrel::link {
-
-inline constexpr std::uint16_t CLOCK_SET_PORT = 30718;
 
 // "KVTM" and "%Y%m%d%H%M%S" of the PC's local time (with the zone's
 // daylight-saving rules) of the moment offsetHours hours before `now`
@@ -16,7 +15,8 @@ inline constexpr std::uint16_t CLOCK_SET_PORT = 30718;
 // conversion fails.
 std::string MakeClockSetPayload(std::int64_t now, std::int32_t offsetHours);
 
-// Sends the payload once to UDP CLOCK_SET_PORT at the device address. On
+// Sends the payload once to the context's clock-set port (UDP) at the
+// device address. On
 // failure writes a trace line and returns false; waits for no answer.
 bool SendClockSetDatagram(LinkContext& context, const std::string& payload);
 

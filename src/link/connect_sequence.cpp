@@ -20,7 +20,7 @@ void ConnectWorker(LinkContext& context, const ParamApplier& apply, NewOldState&
     return;  // the trace pane keeps its text
   }
   context.ClearTrace();
-  if (!connection.Connect(DEVICE_PORT, &failure)) {
+  if (!connection.Connect(context.Ports().command, &failure)) {
     context.PostResult(LinkConnectFailed{failure.code, failure.detail});
     return;
   }

@@ -6,12 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "link/device_ports.h"
 #include "platform/socket.h"
 
 namespace vantrel::link {
 
-// The TCP port of the device's command service.
-inline constexpr std::uint16_t DEVICE_PORT = 9998;
 inline constexpr int kConnectWaitMs = 3000;
 
 // The address text as a classic inet_addr address, else by the IPv4 host

@@ -103,7 +103,8 @@ std::int32_t ExchangeCommand(LinkContext& context, ExchangeCompletion completion
   // Failures are posted before the connection closes, successes after.
   ConnectionStart connection(context);
   StartFailure failure;
-  if (!connection.CreateSocket(&failure) || !connection.Connect(DEVICE_PORT, &failure)) {
+  if (!connection.CreateSocket(&failure) ||
+      !connection.Connect(context.Ports().command, &failure)) {
     context.PostResult(ExchangeFailed{failure.code, failure.detail});
     return kExchangeFailure;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "link/current_socket.h"
+#include "link/device_ports.h"
 #include "link/messages.h"
 
 namespace vantrel::link {
@@ -25,6 +26,10 @@ class LinkContext {
 
   // The address text of the device, unchanged (blanks included).
   virtual std::string DeviceAddress() const = 0;
+
+  // The ports the device is reached on; the device's own unless a front end
+  // goes through a port forward.
+  virtual DevicePorts Ports() const { return {}; }
 
   virtual CurrentSocket& SocketRecord() = 0;
 };

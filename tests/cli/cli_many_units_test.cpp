@@ -11,35 +11,41 @@
 
 #include "cli_process.h"
 #include "devsim_runner.h"
-#include "wine_check.h"
+#include "free_ports.h"
 
 namespace vantrel::testing {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Each unit on ports of its own, as units behind port forwards are: under
+// Wine simulators cannot share a clock-set port even on other addresses.
 TEST(CliManyUnits, TwentyUnitsWithEightWorkersOneDead) {
-  if (UnderWine()) {
-    GTEST_SKIP() << kOneSimulatorUnderWine;
-  }
   constexpr int kUnits = 20;
-  const std::string dead = "127.0.13.120";
+  const std::vector<DevicePortPair> ports = FreeDevicePorts(kUnits);
+  ASSERT_EQ(ports.size(), static_cast<std::size_t>(kUnits));
+  // The dead unit's command port: nothing listens on it.
+  const std::string dead = "127.0.13.120:" + std::to_string(ports[kUnits - 1].tcp);
   std::vector<std::unique_ptr<DevsimRunner>> devices;
-  std::vector<std::string> args;
+  std::vector<std::string> units;      // HOST:PORT, as the hosts file gives them
   std::map<std::string, int> records;  // each live unit holds its own count
   for (int i = 1; i <= kUnits; ++i) {
-    const std::string address = "127.0.13." + std::to_string(100 + i);
-    if (address != dead) {
+    const std::string host = "127.0.13." + std::to_string(100 + i);
+    const DevicePortPair& own = ports[i - 1];
+    units.push_back(host + ":" + std::to_string(own.tcp));
+    if (units.back() != dead) {
       devices.push_back(std::make_unique<DevsimRunner>());
-      ASSERT_TRUE(devices.back()->Start(address, {"--log-records", std::to_string(i)}))
+      ASSERT_TRUE(devices.back()->Start(
+          host, {"--port", std::to_string(own.tcp), "--udp-port", std::to_string(own.udp),
+                 "--log-records", std::to_string(i)}))
           << devices.back()->failure();
-      records[address] = i;
+      records[units.back()] = i;
     }
   }
   const std::string hosts = MakeTempFolder("many") + "/hosts";
   std::string hostsText = "# the site's units\n";
   for (int i = 1; i <= kUnits; ++i) {
-    hostsText += "127.0.13." + std::to_string(100 + i) + (i % 2 ? "  # odd\n" : "\n");
+    hostsText += units[i - 1] + (i % 2 ? "  # odd\n" : "\n");
   }
   WriteFileBytes(hosts, hostsText + "\n");
 
@@ -68,7 +74,10 @@ TEST(CliManyUnits, TwentyUnitsWithEightWorkersOneDead) {
   const CliRun fetch = RunCli({"--hosts", hosts, "-j", "8", "log", "fetch", "-o", folder});
   EXPECT_EQ(fetch.status, 1) << fetch.err;
   for (const auto& [address, count] : records) {
-    const std::string bytes = ReadFileBytes(folder + "/" + address + ".txt");
+    // The file is named for the unit, its colon made a '_'.
+    const std::string file =
+        address.substr(0, address.find(':')) + "_" + address.substr(address.find(':') + 1) + ".txt";
+    const std::string bytes = ReadFileBytes(folder + "/" + file);
     int linesInFile = 0;
     for (char c : bytes) {
       linesInFile += c == '\n';

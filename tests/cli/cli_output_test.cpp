@@ -93,10 +93,21 @@ TEST(CliOutput, ClockSyncTheUnitIgnoredReadsBackDiffers) {
       << run.err;
 }
 
+// The word is named wherever it stands among the program's options: an
+// address option takes one value, never the command after it.
 TEST(CliOutput, UnknownCommandIsNamed) {
-  const CliRun run = RunCli({"bogus"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err, "vantrel-cli: unknown command 'bogus' (see vantrel-cli --help)\n");
+  const std::vector<std::vector<std::string>> commandLines = {
+      {"bogus"},
+      {"-a", "127.0.13.24", "bogus"},
+      {"-a", "127.0.13.24:9998", "-a", "127.0.13.25", "bogus"},
+      {"--json", "-a", "127.0.13.24", "bogus", "show"},
+      {"--address=127.0.13.24", "-q", "bogus"}};
+  for (const std::vector<std::string>& args : commandLines) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, 2) << args.back();
+    EXPECT_EQ(run.err, "vantrel-cli: unknown command 'bogus' (see vantrel-cli --help)\n")
+        << args.size();
+  }
 }
 
 TEST(CliOutput, EveryCommandsHelpNamesTheUnits) {

@@ -8,7 +8,7 @@
 
 #include "cli_process.h"
 #include "devsim_runner.h"
-#include "wine_check.h"
+#include "free_ports.h"
 
 namespace vantrel::testing {
 namespace {
@@ -145,28 +145,35 @@ TEST(CliSettings, ImportSendsALoneLineBreakAsItStands) {
 }
 
 TEST(CliSettings, ExportFromOneUnitImportIntoAnotherExportsEqual) {
-  if (UnderWine()) {
-    GTEST_SKIP() << kOneSimulatorUnderWine;
-  }
+  // Two units at once, each on ports of its own (under Wine they cannot
+  // share the clock-set port even on other addresses).
+  const std::vector<DevicePortPair> ports = FreeDevicePorts(2);
+  ASSERT_EQ(ports.size(), 2u);
   DevsimRunner first;
   DevsimRunner second;
-  ASSERT_TRUE(first.Start("127.0.13.4")) << first.failure();
-  ASSERT_TRUE(second.Start("127.0.13.5")) << second.failure();
+  ASSERT_TRUE(first.Start("127.0.13.4", {"--port", std::to_string(ports[0].tcp), "--udp-port",
+                                         std::to_string(ports[0].udp)}))
+      << first.failure();
+  ASSERT_TRUE(second.Start("127.0.13.5", {"--port", std::to_string(ports[1].tcp), "--udp-port",
+                                          std::to_string(ports[1].udp)}))
+      << second.failure();
+  const std::string firstUnit = "127.0.13.4:" + std::to_string(ports[0].tcp);
+  const std::string secondUnit = "127.0.13.5:" + std::to_string(ports[1].tcp);
   const std::string folder = MakeTempFolder("round-trip");
   // The second unit starts with other settings.
-  ASSERT_EQ(RunCli({"-a", "127.0.13.5", "set", "ping.host1=other.example", "ping.timeout=9",
+  ASSERT_EQ(RunCli({"-a", secondUnit, "set", "ping.host1=other.example", "ping.timeout=9",
                     "buzzer.DI1.timed=true", "buzzer.DI1.seconds=7.5", "ntp.server2=x",
                     "ping.target=DO1", "ping.action=3"})
                 .status,
             0);
-  const CliRun exportedFirst = RunCli({"-a", "127.0.13.4", "export", "-o", folder + "/a.json"});
+  const CliRun exportedFirst = RunCli({"-a", firstUnit, "export", "-o", folder + "/a.json"});
   ASSERT_EQ(exportedFirst.status, 0) << exportedFirst.err;
-  const CliRun before = RunCli({"-a", "127.0.13.5", "export"});
+  const CliRun before = RunCli({"-a", secondUnit, "export"});
   ASSERT_NE(Json::parse(before.out), Json::parse(ReadFileBytes(folder + "/a.json")));
 
-  const CliRun imported = RunCli({"-a", "127.0.13.5", "import", folder + "/a.json"});
+  const CliRun imported = RunCli({"-a", secondUnit, "import", folder + "/a.json"});
   ASSERT_EQ(imported.status, 0) << imported.err;
-  const CliRun after = RunCli({"-a", "127.0.13.5", "export"});
+  const CliRun after = RunCli({"-a", secondUnit, "export"});
   EXPECT_EQ(after.out, ReadFileBytes(folder + "/a.json"));
 }
 
