@@ -165,6 +165,14 @@ int main(int argc, char** argv) {
   std::thread server(Serve, listener, std::cref(reply), std::ref(stop));
 
   QuietContext context(options.address);
+  // The round that runs first otherwise also pays for the machine's first
+  // large transfer (the kernel's socket buffers, the server thread's first
+  // send), which the sides after it find warm. One untimed transfer by a loop
+  // that is none of the sides (64 KiB receives, its own buffer) warms those,
+  // so the first round shows the sides' own first runs.
+  if (BareLoopSeconds(options.address, reply.size(), 64 * 1024) <= 0) {
+    return 1;
+  }
   enum Side : std::size_t { kTool, kBareSame, kBareLarge };
   vantrel::bench::SideTimes times;
   bool ran = vantrel::bench::RunSides(

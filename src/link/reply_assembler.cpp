@@ -15,10 +15,13 @@ namespace {
 constexpr std::string_view kOkTerminator = "\r\nOK\r\n";
 constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
 
+// A reply that needs more room than this gets the whole cap at once.
+constexpr std::size_t kWholeCapFrom = 1024u * 1024u;
+
 // From this size on a reply buffer asks for large pages. A large page (2 MiB
 // on x86-64) is taken whole when the reply first touches it, so the last one
-// may be mostly empty: against a reply that needed a buffer this large (at
-// least a quarter of it, as a reply grows fourfold) that is a small part.
+// may be mostly empty: against a reply past kWholeCapFrom that is a small
+// part, and first touching memory in large pages costs far less.
 constexpr std::size_t kLargeReply = 64u * 1024u * 1024u;
 
 constexpr std::size_t kBlock = 64;
@@ -91,12 +94,12 @@ void ReserveReply(std::string& reply, std::size_t bytes) {
   if (bytes <= reply.capacity()) {
     return;
   }
-  // Growing copies the reply, and while it is copied both buffers live. Past
-  // a quarter of the cap the buffer is the whole cap at once: no buffer that
-  // large is ever copied again, so a reply costs at most the cap and its last
-  // piece (or twice a quarter of the cap while it moves there). The room it
-  // does not fill costs no memory.
-  if (bytes > kMaxExchangeReply / 4) {
+  // Growing copies the reply and first touches fresh memory, which costs
+  // more than the receive itself. Past kWholeCapFrom the buffer is the whole
+  // cap at once: a large reply is never copied, only the pages it fills cost
+  // memory, and a reply costs at most the cap and its last piece. The room
+  // it does not fill is only address space.
+  if (bytes > kWholeCapFrom) {
     bytes = std::max(bytes, kMaxExchangeReply + kExchangeChunk);
   }
   reply.reserve(bytes);
@@ -113,10 +116,9 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
   std::size_t length =
       nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - data) : n;
   if (reply_->size() + length > reply_->capacity()) {
-    // Four times the room: a large reply is copied and first touched (which
-    // costs more than the copy) about half as often as when doubling, and
-    // the room it does not fill costs no memory. Never past what an exchange
-    // collects (the cap and one chunk). Through ReserveReply a large reply
+    // Four times the room: a small reply is copied about half as often as
+    // when doubling. Never past what an exchange collects (the cap and one
+    // chunk). Through ReserveReply a reply past kWholeCapFrom
     // takes the whole cap at once and keeps its large-page hint.
     const std::size_t room = std::min(4 * reply_->capacity(), kMaxExchangeReply + kExchangeChunk);
     ReserveReply(*reply_, std::max(reply_->size() + length, room));

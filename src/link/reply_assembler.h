@@ -31,9 +31,9 @@ using ReceivedPieceObserver = std::function<void(std::string_view piece)>;
 // returns how many of its first bytes it took, which then leave the reply.
 using ReplyDrain = std::function<std::size_t(std::string_view settled)>;
 
-// Makes room for a reply of at least `bytes` bytes; more than a quarter of
-// kMaxExchangeReply makes room for the whole cap and one chunk at once, so
-// that no large buffer is copied on its way to the cap. A large reply buffer
+// Makes room for a reply of at least `bytes` bytes; more than 1 MiB makes room
+// for the whole cap and one chunk at once, so that no large reply is copied
+// on its way to the cap. A large reply buffer
 // asks the OS for large pages (platform::AdviseLargeBuffer); only the pages
 // the reply touches cost memory.
 void ReserveReply(std::string& reply, std::size_t bytes);
@@ -48,7 +48,8 @@ class ReplyAssembler {
 
   // Takes one received chunk of n bytes (the text up to its first NUL byte).
   // Returns true when the reply is complete. A reply that outgrows its buffer
-  // grows fourfold, through ReserveReply, never past the cap and one chunk.
+  // grows fourfold, past 1 MiB to the cap at once (ReserveReply), never past
+  // the cap and one chunk.
   bool TakeChunk(const char* data, std::size_t n);
 
   enum class Taken {

@@ -384,10 +384,10 @@ class ReplyGrowth : public ::testing::TestWithParam<GrowthCase> {};
 constexpr std::size_t kMiB = 1024 * 1024;
 constexpr std::size_t kCapAndChunk = 256 * kMiB + 1023;
 
-// A full buffer grows fourfold; one that would pass a quarter of the cap
-// (64 MiB) takes the whole cap and one chunk at once, so no buffer that
-// large is copied again on the way to the cap. Never past it.
-TEST_P(ReplyGrowth, GrowsFourfoldAndPastAQuarterOfTheCapToTheCapAtOnce) {
+// A full buffer grows fourfold; one that would pass 1 MiB takes the whole
+// cap and one chunk at once, so no large reply is copied on its way to the
+// cap. Never past it.
+TEST_P(ReplyGrowth, GrowsFourfoldAndPastOneMiBToTheCapAtOnce) {
   const GrowthCase& c = GetParam();
   std::string reply;
   ReserveReply(reply, c.startRoom);
@@ -402,20 +402,20 @@ TEST_P(ReplyGrowth, GrowsFourfoldAndPastAQuarterOfTheCapToTheCapAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rooms, ReplyGrowth,
-                         ::testing::Values(GrowthCase{"OneMiB", kMiB, 4 * kMiB},
-                                           GrowthCase{"SixteenMiB", 16 * kMiB, 64 * kMiB},
-                                           GrowthCase{"SixtyMiB", 60 * kMiB, kCapAndChunk},
-                                           GrowthCase{"AQuarterOfTheCap", 64 * kMiB, kCapAndChunk}),
+                         ::testing::Values(GrowthCase{"SixtyFourKiB", 64 * 1024, 256 * 1024},
+                                           GrowthCase{"AQuarterMiB", kMiB / 4, kMiB},
+                                           GrowthCase{"HalfAMiB", kMiB / 2, kCapAndChunk},
+                                           GrowthCase{"OneMiB", kMiB, kCapAndChunk}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// Room asked for past a quarter of the cap is the cap and one chunk; below
-// it, what was asked; past the cap, what was asked (nothing rounds down).
-TEST(ReplyGrowth, ReserveTakesTheWholeCapPastAQuarterOfIt) {
+// Room asked for past 1 MiB is the cap and one chunk; up to it, what was
+// asked; past the cap, what was asked (nothing rounds down).
+TEST(ReplyGrowth, ReserveTakesTheWholeCapPastOneMiB) {
   const struct {
     std::size_t asked;
     std::size_t room;
-  } cases[] = {{64 * kMiB, 64 * kMiB},
-               {64 * kMiB + 1, kCapAndChunk},
+  } cases[] = {{kMiB, kMiB},
+               {kMiB + 1, kCapAndChunk},
                {200 * kMiB, kCapAndChunk},
                {kCapAndChunk + 1, kCapAndChunk + 1}};
   for (const auto& c : cases) {
@@ -446,25 +446,21 @@ std::string MappingFlags(const void* address) {
   return "";
 }
 
-// A reply that outgrows its buffer moves to a larger one that still asks for
+// A reply that outgrows 1 MiB moves to the cap's buffer, which asks for
 // large pages.
-TEST(ReplyAssembly, LargeReplyKeepsItsLargePageHintWhenItGrows) {
+TEST(ReplyAssembly, ReplyPastOneMiBMovesToABufferWithTheLargePageHint) {
   if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
     GTEST_SKIP() << "this kernel has no large pages";
   }
   std::string reply;
-  ReserveReply(reply, 64u << 20);
-  ASSERT_NE(MappingFlags(reply.data() + (32u << 20)).find(" hg"), std::string::npos);
-  const std::size_t capacity = reply.capacity();
-  reply.assign(capacity - 100, 'x');  // all but the last bytes of its room
-  ASSERT_EQ(reply.capacity(), capacity);
-  const char* first = reply.data();
+  ReserveReply(reply, kMiB);
+  reply.assign(kMiB - 100, 'x');  // all but the last bytes of its room
+  ASSERT_EQ(reply.capacity(), kMiB);
   const std::string chunk(1023, 'x');
   ReplyAssembler assembler(&reply);
   EXPECT_FALSE(assembler.TakeChunk(chunk.data(), chunk.size()));
-  ASSERT_NE(reply.data(), first);
-  EXPECT_EQ(reply.size(), capacity - 100 + 1023);
-  EXPECT_GE(reply.capacity(), 4 * capacity);
+  EXPECT_EQ(reply.size(), kMiB - 100 + 1023);
+  EXPECT_EQ(reply.capacity(), kCapAndChunk);
   EXPECT_EQ(reply.find_first_not_of('x'), std::string::npos);
   EXPECT_NE(MappingFlags(reply.data() + reply.size()).find(" hg"), std::string::npos);
 }
