@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "cli/commands.h"
@@ -11,6 +10,7 @@
 #include "cli/unit_operations.h"
 #include "model/model_table.h"
 #include "model/settings_compose.h"
+#include "platform/error_text.h"
 #include "platform/file_access.h"
 
 namespace vantrel::cli {
@@ -114,7 +114,7 @@ bool ReadDocumentText(const std::string& file, std::string* text, std::string* e
   const std::string name = standardInput ? "standard input" : file;
   std::FILE* in = standardInput ? stdin : platform::OpenFile(file, "rb");
   if (in == nullptr) {
-    *error = "cannot read " + name + ": " + std::strerror(errno);
+    *error = "cannot read " + name + ": " + platform::ErrorText(errno);
     return false;
   }
   char buffer[65536];
@@ -128,7 +128,7 @@ bool ReadDocumentText(const std::string& file, std::string* text, std::string* e
     std::fclose(in);
   }
   if (failed) {
-    *error = "cannot read " + name + ": " + std::strerror(readError);
+    *error = "cannot read " + name + ": " + platform::ErrorText(readError);
     return false;
   }
   return true;

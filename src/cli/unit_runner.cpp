@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -18,6 +17,7 @@
 #include "cli/status_line.h"
 #include "cli/unit_deadline.h"
 #include "model/units.h"
+#include "platform/error_text.h"
 #include "platform/file_access.h"
 
 namespace vantrel::cli {
@@ -157,7 +157,7 @@ bool CloseStandardOutput(int error) {
   }
   if (error != 0) {
     std::fprintf(stderr, "vantrel-cli: cannot write to standard output: %s\n",
-                 std::strerror(error));
+                 platform::ErrorText(error).c_str());
     return false;
   }
   return true;

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "platform/durable_file.h"
+#include "platform/error_text.h"
 #include "platform/file_commit.h"
 
 namespace vantrel::platform {
@@ -15,7 +15,7 @@ namespace vantrel::platform {
 namespace {
 
 FileWriteResult Failure(int error, const std::string& what) {
-  return {error != 0 ? error : EIO, what + ": " + std::strerror(error != 0 ? error : EIO)};
+  return {error != 0 ? error : EIO, what + ": " + ErrorText(error != 0 ? error : EIO)};
 }
 
 // The path a chain of symbolic links ends at (the path itself when it is

@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/durable_file.h"
+#include "platform/error_text.h"
 #include "platform/wide_text.h"
 
 namespace vantrel::platform {
@@ -54,7 +54,7 @@ int MissingFolderError(const std::wstring& path) {
 }
 
 FileWriteResult Failure(int error, const std::string& what) {
-  return {error != 0 ? error : EIO, what + ": " + std::strerror(error != 0 ? error : EIO)};
+  return {error != 0 ? error : EIO, what + ": " + ErrorText(error != 0 ? error : EIO)};
 }
 
 // The path a symbolic link ends at; the path itself when it is no link or

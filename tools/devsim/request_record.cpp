@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/error_text.h"
 #include "platform/file_access.h"
 
 namespace vantrel::devsim {
@@ -17,7 +18,7 @@ bool RequestRecord::Open(const std::string& path, std::string* error) {
   // Binary: the bytes go into the file unchanged on every OS.
   file_ = platform::OpenFile(path, "ab");
   if (file_ == nullptr) {
-    *error = "cannot open the record file " + path + ": " + std::strerror(errno);
+    *error = "cannot open the record file " + path + ": " + vantrel::platform::ErrorText(errno);
     return false;
   }
   return true;

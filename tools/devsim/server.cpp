@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "device_time.h"
+#include "platform/error_text.h"
 #include "session.h"
 
 namespace vantrel::devsim {
@@ -17,7 +18,7 @@ namespace {
 
 // A session needs little stack; a small one keeps hundreds of connections
 // cheap in address space as well as in memory.
-constexpr std::size_t kSessionStackBytes = 512 * 1024;
+constexpr std::size_t kSessionStackBytes = std::size_t{512} * 1024;
 // How long accepts rest after the system had no descriptor or thread to
 // spare; a connection that ends ends the rest at once.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
@@ -189,7 +190,8 @@ void Server::StartWaitingConnection() {
   pthread_attr_destroy(&attributes);
   if (error != 0) {
     if (threadsFailing_.Begins(Clock::now())) {
-      console_.Err(std::string("cannot start a thread for a connection: ") + std::strerror(error) +
+      console_.Err(std::string("cannot start a thread for a connection: ") +
+                   vantrel::platform::ErrorText(error) +
                    "; it waits until a thread can be started");
     }
     PauseAccepts();

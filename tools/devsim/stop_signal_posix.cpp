@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/error_text.h"
 #include "stop_signal.h"
 
 namespace vantrel::devsim {
@@ -31,7 +32,7 @@ StopSignal::~StopSignal() = default;  // the pipe lives as long as the process
 bool StopSignal::Install(std::string* error) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    *error = std::string("cannot set up the stop signal: ") + std::strerror(errno);
+    *error = std::string("cannot set up the stop signal: ") + vantrel::platform::ErrorText(errno);
     return false;
   }
   handle_ = fds[0];
@@ -42,7 +43,7 @@ bool StopSignal::Install(std::string* error) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   if (sigaction(SIGINT, &action, nullptr) != 0 || sigaction(SIGTERM, &action, nullptr) != 0) {
-    *error = std::string("cannot set up the stop signal: ") + std::strerror(errno);
+    *error = std::string("cannot set up the stop signal: ") + vantrel::platform::ErrorText(errno);
     return false;
   }
   // Every send uses MSG_NOSIGNAL as well; this covers anything else.
