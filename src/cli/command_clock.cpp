@@ -30,7 +30,9 @@ std::int64_t CivilSecondsSince2000(const std::tm& civil) {
       year_month_day{year{civil.tm_year + 1900}, month{static_cast<unsigned>(civil.tm_mon + 1)},
                      std::chrono::day{static_cast<unsigned>(civil.tm_mday)}};
   const sys_days epoch = year_month_day{year{2000}, January, std::chrono::day{1}};
-  return (day - epoch).count() * 86400 + civil.tm_hour * 3600 + civil.tm_min * 60 + civil.tm_sec;
+  const seconds since =
+      day - epoch + hours{civil.tm_hour} + minutes{civil.tm_min} + seconds{civil.tm_sec};
+  return since.count();
 }
 
 // Reads the clock and fills the result with both clocks and their

@@ -9,12 +9,17 @@ namespace vantrel::cli {
 
 namespace {
 
+// iconv_open's failure value, (iconv_t)-1 as the C library defines it.
+bool Failed(iconv_t converter) {
+  return converter == reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+}
+
 // Converts the whole input or fails with the offset of the first byte that
 // did not convert in *failedAt (the input's size when it is unknown).
 bool Convert(std::string_view in, const char* to, const char* from, std::string* out,
              std::size_t* failedAt) {
   const iconv_t converter = iconv_open(to, from);
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
+  if (Failed(converter)) {
     *failedAt = in.size();
     return false;
   }
@@ -52,12 +57,12 @@ bool IsKnownDeviceCharset(const std::string& charset) {
     return false;
   }
   const iconv_t decoder = iconv_open("UTF-8", charset.c_str());
-  if (decoder == reinterpret_cast<iconv_t>(-1)) {
+  if (Failed(decoder)) {
     return false;
   }
   iconv_close(decoder);
   const iconv_t encoder = iconv_open(charset.c_str(), "UTF-8");
-  if (encoder == reinterpret_cast<iconv_t>(-1)) {
+  if (Failed(encoder)) {
     return false;
   }
   iconv_close(encoder);

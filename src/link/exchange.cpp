@@ -97,7 +97,7 @@ ReadOutcome ReadReply(LinkContext& context, std::uint64_t ticket, platform::Sock
 }  // namespace
 
 std::int32_t ExchangeCommand(LinkContext& context, ExchangeCompletion completion,
-                             std::string request, std::string* reply, ReplyTimeLimit limit,
+                             const std::string& request, std::string* reply, ReplyTimeLimit limit,
                              const ReceivedPieceObserver& onPiece, std::size_t* endLinesFrom,
                              const ReplyDrain& drain) {
   // Failures are posted before the connection closes, successes after.

@@ -13,7 +13,7 @@ namespace vantrel::link {
 inline constexpr int kReceiveTimeoutMs = 5000;
 // The most one receive call of an exchange asks for. What it returns is taken
 // as consecutive receives of kExchangeChunk bytes (ReplyAssembler::TakeReceived).
-inline constexpr std::size_t kExchangeReceive = 256 * 1024;
+inline constexpr std::size_t kExchangeReceive = std::size_t{256} * 1024;
 
 // Result of a failed ExchangeCommand (E_FAIL, negative as a signed 32-bit value).
 inline constexpr std::int32_t kExchangeFailure = static_cast<std::int32_t>(0x80004005u);
@@ -46,7 +46,7 @@ enum class ReplyTimeLimit {
 // time limit (the window's thread: kWholeReply); a reply that runs past it
 // fails as a receive time-out (code 4, 10060).
 std::int32_t ExchangeCommand(LinkContext& context, ExchangeCompletion completion,
-                             std::string request, std::string* reply, ReplyTimeLimit limit,
+                             const std::string& request, std::string* reply, ReplyTimeLimit limit,
                              const ReceivedPieceObserver& onPiece = {},
                              std::size_t* endLinesFrom = nullptr, const ReplyDrain& drain = {});
 

@@ -12,7 +12,7 @@
 namespace vantrel::link {
 
 // The settled bytes LogTextStream gathers before it hands a run on.
-inline constexpr std::size_t kLogStreamRun = 256 * 1024;
+inline constexpr std::size_t kLogStreamRun = std::size_t{256} * 1024;
 
 // The runs, joined, are the text CutLogText makes of the whole reply. Every
 // run but the last ends with a CR LF.

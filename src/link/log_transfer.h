@@ -70,7 +70,7 @@ inline constexpr std::size_t kUsualRecordBytes = 32;
 // the file each segment's lines in one call (about one and a half times this
 // for usual records): one write call per line would cost more than making
 // the lines.
-inline constexpr std::size_t kLogFilePiece = 256 * 1024;
+inline constexpr std::size_t kLogFilePiece = std::size_t{256} * 1024;
 
 // Writes one file line per record of logText: the record's time by
 // FormatDeviceTime(time, 0, offsetHours), one space, its text trimmed of

@@ -80,7 +80,7 @@ inline constexpr int kIncompleteReply = 1;
 inline constexpr int kParamReplyTooLarge = 10055;
 
 // The longest GETPARAM reply collected. A real one is a few KiB.
-inline constexpr std::size_t kMaxParamReply = 16u * 1024u * 1024u;
+inline constexpr std::size_t kMaxParamReply = std::size_t{16} * 1024 * 1024;
 
 // Sends GETPARAM on a connected socket and reads the pairs. Returns 0, the
 // socket layer's error number, or kIncompleteReply.

@@ -16,13 +16,13 @@ constexpr std::string_view kOkTerminator = "\r\nOK\r\n";
 constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
 
 // A reply that needs more room than this gets the whole cap at once.
-constexpr std::size_t kWholeCapFrom = 1024u * 1024u;
+constexpr std::size_t kWholeCapFrom = std::size_t{1024} * 1024;
 
 // From this size on a reply buffer asks for large pages. A large page (2 MiB
 // on x86-64) is taken whole when the reply first touches it, so the last one
 // may be mostly empty: against a reply past kWholeCapFrom that is a small
 // part, and first touching memory in large pages costs far less.
-constexpr std::size_t kLargeReply = 64u * 1024u * 1024u;
+constexpr std::size_t kLargeReply = std::size_t{64} * 1024 * 1024;
 
 constexpr std::size_t kBlock = 64;
 

@@ -16,7 +16,7 @@ inline constexpr std::size_t kExchangeChunk = 1023;
 // The longest reply ExchangeCommand collects: far above a log of a million
 // records (about 40 MiB). A device that goes on past it fails the exchange
 // with code 4 and detail 10055 (no buffer space).
-inline constexpr std::size_t kMaxExchangeReply = 256u * 1024u * 1024u;
+inline constexpr std::size_t kMaxExchangeReply = std::size_t{256} * 1024 * 1024;
 
 // Told of every piece of the reply as it arrives, on the exchange's thread. A
 // piece is one kExchangeChunk segment of a receive as it arrived (NUL bytes

@@ -69,9 +69,8 @@ int ToWsaError(int osError) {
     case ENFILE:
       return kWsaEMFILE;
     case EAGAIN:
+    case EINPROGRESS:  // Winsock reports a started connect as would-block
       return kWsaEWOULDBLOCK;
-    case EINPROGRESS:
-      return kWsaEWOULDBLOCK;  // Winsock reports a started connect as would-block
     case EALREADY:
       return kWsaEALREADY;
     case ENOTSOCK:

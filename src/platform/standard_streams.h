@@ -20,12 +20,12 @@ bool StandardErrorIsTerminal();
 class Utf8Console {
  public:
   Utf8Console();
-  ~Utf8Console();
+  ~Utf8Console();  // NOLINT(performance-trivially-destructible): empty where nothing is put back
   Utf8Console(const Utf8Console&) = delete;
   Utf8Console& operator=(const Utf8Console&) = delete;
 
  private:
-  unsigned int previousCodePage_ = 0;  // 0: nothing to put back
+  [[maybe_unused]] unsigned int previousCodePage_ = 0;  // 0: nothing to put back (Windows)
 };
 
 }  // namespace vantrel::platform

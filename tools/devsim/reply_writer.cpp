@@ -7,7 +7,7 @@ namespace vantrel::devsim {
 namespace {
 
 // Without pieces, bytes are sent once this much is queued.
-constexpr std::size_t kLargeWrite = 256 * 1024;
+constexpr std::size_t kLargeWrite = std::size_t{256} * 1024;
 
 }  // namespace
 

@@ -18,11 +18,11 @@ namespace {
 using platform::SocketHandle;
 
 // A request is a few kilobytes at most; a peer that sends more is not the tool.
-constexpr std::size_t kMaxRequestBytes = 256 * 1024;
+constexpr std::size_t kMaxRequestBytes = std::size_t{256} * 1024;
 // How long the end of a connection waits for the peer to close its side, so
 // that unread request bytes never turn the close into a reset.
 constexpr int kLingerMs = 1000;
-constexpr std::size_t kRecordBlockBytes = 64 * 1024;
+constexpr std::size_t kRecordBlockBytes = std::size_t{64} * 1024;
 
 enum class Readable { kData, kClosed, kStopped, kTimedOut };
 

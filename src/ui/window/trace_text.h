@@ -19,7 +19,7 @@ namespace vantrel::ui {
 class TraceText {
  public:
   // The bytes one chunk holds.
-  static constexpr std::size_t kChunkSize = 64 * 1024;
+  static constexpr std::size_t kChunkSize = std::size_t{64} * 1024;
 
   void Append(std::string_view text);
   void Clear();
