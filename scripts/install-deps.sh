@@ -8,7 +8,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang-format clang-tidy
+  build-essential cmake ninja-build ccache pkg-config clang-format clang-tidy python3
   libgtest-dev libgmock-dev
   libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-noto-cjk

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the formatting, builds and runs every test
-# twice: the default preset (warnings as errors), then the sanitizer preset
-# (AddressSanitizer and UndefinedBehaviorSanitizer).
+# Installs what is missing, checks the formatting and clang-tidy's findings,
+# builds and runs every test twice: the default preset (warnings as errors),
+# then the sanitizer preset (AddressSanitizer and UndefinedBehaviorSanitizer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 bash scripts/check-format.sh
+# clang-tidy reads the compile database that configuring the default preset writes.
+cmake --preset default >/dev/null
+python3 scripts/check-tidy.py build-tests
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
