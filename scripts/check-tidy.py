@@ -78,7 +78,10 @@ def check(path, entry, build_dir, fixed, cache_dir):
     if clean and key is not None:
         os.makedirs(cache_dir, exist_ok=True)
         open(os.path.join(cache_dir, key), "w").close()
-    return path, clean, False, run.stdout + run.stderr
+    # Its stderr counts the warnings it suppressed in headers that are not ours.
+    noise = [line for line in run.stderr.splitlines(keepends=True)
+             if not line.rstrip().endswith("warnings generated.")]
+    return path, clean, False, run.stdout + "".join(noise)
 
 
 def main():

@@ -12,9 +12,9 @@ void TraceSettingsMessage(LinkContext& context, const std::string& message) {
   TraceLog(context, "%s", message.c_str());  // device and operator text: never the format
 }
 
-void SettingsWriteWorker(LinkContext& context, std::string message) {
+void SettingsWriteWorker(LinkContext& context, const std::string& message) {
   // A worker's exchange: the window stays free however long the device takes.
-  ExchangeCommand(context, ExchangeCompletion::kSettingsWritten, std::move(message), nullptr,
+  ExchangeCommand(context, ExchangeCompletion::kSettingsWritten, message, nullptr,
                   ReplyTimeLimit::kEachReceive);
 }
 

@@ -18,6 +18,6 @@ void TraceSettingsMessage(LinkContext& context, const std::string& message);
 // message on a fresh connection, wants no reply, and posts
 // SettingsWritten when the exchange ends without a transport failure, else
 // ExchangeFailed with the failure code.
-void SettingsWriteWorker(LinkContext& context, std::string message);
+void SettingsWriteWorker(LinkContext& context, const std::string& message);
 
 }  // namespace vantrel::link

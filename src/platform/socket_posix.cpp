@@ -203,7 +203,7 @@ int PendingError(SocketHandle s) {
 int SetReceiveTimeout(SocketHandle s, int timeoutMs) {
   timeval tv{};
   tv.tv_sec = timeoutMs / 1000;
-  tv.tv_usec = (timeoutMs % 1000) * 1000;
+  tv.tv_usec = static_cast<suseconds_t>(timeoutMs % 1000) * 1000;
   if (::setsockopt(Fd(s), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) < 0) {
     return Fail(errno);
   }
@@ -213,7 +213,7 @@ int SetReceiveTimeout(SocketHandle s, int timeoutMs) {
 int SetSendTimeout(SocketHandle s, int timeoutMs) {
   timeval tv{};
   tv.tv_sec = timeoutMs / 1000;
-  tv.tv_usec = (timeoutMs % 1000) * 1000;
+  tv.tv_usec = static_cast<suseconds_t>(timeoutMs % 1000) * 1000;
   if (::setsockopt(Fd(s), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) < 0) {
     return Fail(errno);
   }

@@ -126,7 +126,7 @@ bool ParseClockSetPayload(std::string_view payload, DeviceTime* out, std::string
     return false;
   }
   const std::int64_t seconds = DaysSinceDeviceEpoch(c.year, c.month, c.day) * kSecondsPerDay +
-                               c.hour * 3600 + c.minute * 60 + c.second;
+                               std::int64_t{c.hour} * 3600 + std::int64_t{c.minute} * 60 + c.second;
   if (seconds < 0 || seconds > kDeviceTimeMax) {
     *reason = "the reading lies outside 2000/01/01 00:00:00 to 2136/02/07 06:28:15";
     return false;

@@ -13,7 +13,7 @@ namespace vantrel::devsim {
 class StopSignal {
  public:
   StopSignal() = default;
-  ~StopSignal();
+  ~StopSignal();  // NOLINT(performance-trivially-destructible): empty where nothing is owed
   StopSignal(const StopSignal&) = delete;
   StopSignal& operator=(const StopSignal&) = delete;
 

@@ -4,8 +4,9 @@
 // writes OUT_DIR/<SIZE>x<SIZE>/apps/NAME.png for each size.
 #include <QDir>
 #include <QImage>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ui/dialog/qt/app_icon.h"
@@ -18,8 +19,9 @@ int main(int argc, char** argv) {
   const QString outDir = QString::fromLocal8Bit(argv[1]);
   const QString name = QString::fromLocal8Bit(argv[2]);
   for (int i = 3; i < argc; ++i) {
-    const int size = std::atoi(argv[i]);
-    if (size <= 0) {
+    const char* const end = argv[i] + std::strlen(argv[i]);
+    int size = 0;
+    if (std::from_chars(argv[i], end, size).ptr != end || size <= 0) {
       std::fprintf(stderr, "vantrel-render-icon: bad size '%s'\n", argv[i]);
       return 2;
     }

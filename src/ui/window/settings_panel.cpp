@@ -225,9 +225,8 @@ void SettingsPanel::WriteSettings() {
   link::TraceSettingsMessage(*link, settingsRequest_);
   window_.Post(BusyBegin{});
   // The worker's own copy: a later write may compose a new message at once.
-  window_.Workers().Start([link, message = settingsRequest_]() mutable {
-    link::SettingsWriteWorker(*link, std::move(message));
-  });
+  window_.Workers().Start(
+      [link, message = settingsRequest_] { link::SettingsWriteWorker(*link, message); });
 }
 
 void SettingsPanel::OnSettingsWritten(SettingsWritten&) {
