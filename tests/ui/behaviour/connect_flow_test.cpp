@@ -4,10 +4,13 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "behaviour/window_test.h"
 #include "devsim_runner.h"
+#include "free_ports.h"
 #include "link/exchange.h"
 #include "link/messages.h"
 #include "scoped_time_zone.h"
@@ -16,7 +19,6 @@
 #include "ui/window/clock_panel.h"
 #include "ui/window/control_ids.h"
 #include "ui/window/window_messages.h"
-#include "wine_check.h"
 
 namespace vantrel::ui {
 namespace {
@@ -160,14 +162,17 @@ TEST_F(ConnectFlow, Model24ShowsItsRowsAndGroupsThenDisconnects) {
 // The PING target list holds each unit's outputs, however the units follow
 // one another; a unit with the list of the one before shows its own choice.
 TEST_F(ConnectFlow, TargetListFollowsEachUnit) {
-  if (vantrel::testing::UnderWine()) {
-    GTEST_SKIP() << vantrel::testing::kOneSimulatorUnderWine;
-  }
   ASSERT_TRUE(StartDevice(kTargetListModel24));
   const std::string model24 = address();
   const std::string noOutputs = TestAddress(kTargetListNoOutputs);
+  // The window sends no clock datagram here, so the second unit takes a
+  // clock-set port of its own: under Wine the first one's holds 30718 on
+  // every address.
+  const std::vector<vantrel::testing::DevicePortPair> ports = vantrel::testing::FreeDevicePorts(1);
+  ASSERT_EQ(ports.size(), 1u);
   vantrel::testing::DevsimRunner second;
-  ASSERT_TRUE(second.Start(noOutputs, {"--model", "2"})) << second.failure();
+  ASSERT_TRUE(second.Start(noOutputs, {"--model", "2", "--udp-port", std::to_string(ports[0].udp)}))
+      << second.failure();
   ASSERT_TRUE(OpenWindow());
   const std::vector<std::string> twoOutputs = {"全DO", "DO1", "DO2"};
 
