@@ -1,8 +1,9 @@
 // Log fetch and save against bare transfers of the same bytes. For a log of
 // one million and of five million records (the simulated device started
 // with that log), in rounds:
-//   - the tool: FetchLogWorker (which hands over the text already cut) and
-//     WriteLogLines into a file, as the window saves a fetched log;
+//   - the tool: FetchLogWorker (which hands over the text already cut),
+//     with the progress count the window follows, and WriteLogLines into a
+//     file, as the window saves a fetched log;
 //   - bare: the same LOGGET on a plain socket in 256 KiB receives (as the
 //     tool receives) appended to a reply reserved as the tool reserves its
 //     own, then the very bytes of the log file (made before the rounds)
@@ -102,7 +103,9 @@ double fetchSeconds = -1;
 long ToolFetchAndSave(const std::string& address, int records, const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   KeepingContext context(address);
-  vantrel::link::FetchLogWorker(context, 0, records);
+  // The window follows its fetch's progress: so does the tool's side.
+  vantrel::link::LogFetchProgress progress;
+  vantrel::link::FetchLogWorker(context, 0, records, &progress);
   fetchSeconds = Since(start);
   if (!context.received) {
     return -1;
