@@ -1,8 +1,9 @@
 // Log fetch and save against bare transfers of the same bytes. For a log of
 // one million and of five million records (the simulated device started
 // with that log), in rounds:
-//   - the tool: FetchLogWorker (which hands over the text already cut) and
-//     WriteLogLines into a file, as the window saves a fetched log;
+//   - the tool: FetchLogWorker (which hands over the text already cut),
+//     with the progress count the window follows, and WriteLogLines into a
+//     file, as the window saves a fetched log;
 //   - bare: the same LOGGET on a plain socket in 256 KiB receives (as the
 //     tool receives) appended to a reply reserved as the tool reserves its
 //     own, then the very bytes of the log file (made before the rounds)
@@ -12,15 +13,19 @@
 //     checks, cutting, and turning records into lines;
 //   - streaming: what a user could write instead, a C-style loop that
 //     writes each 256 KiB receive of the reply straight to the file;
-//   - vantrel-cli log fetch -o FILE as a process of its own.
-// The first three run in this process, one after another, each from the
-// same state (the buffers of the one before freed); every side goes first
-// in turn. Prints per case the median of the per-round time ratios and the
-// first round's (the tool against bare: target at most 1.3), the tool's peak
-// memory against the size of the reply (target at most 1.1), the CLI's
-// ratio against the streaming loop (it streams its fetch: target at most
-// 1.3) and its peak memory (target at most 16 MiB at five million records),
-// and as information the tool's ratio against the streaming loop.
+//   - vantrel-cli log fetch -o FILE as a process of its own;
+//   - as information, the streaming loop that puts its file in place as the
+//     CLI must (another name, sync, rename, the folder synced), and
+//     vantrel-cli log count: the CLI's start and settings read alone.
+// The in-process sides run one after another, each from the same state (the
+// buffers of the one before freed); every side goes first in turn. Prints
+// per case the median of the per-round time ratios and the first round's
+// (the tool against bare: target at most 1.3), the tool's peak memory
+// against the size of the reply (target at most 1.1), the CLI's ratio
+// against the streaming loop (it streams its fetch: target at most 1.3) and
+// its peak memory (target at most 16 MiB at five million records), and as
+// information the tool's ratio against the streaming loop and the CLI's
+// against the loop that syncs its file.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -98,7 +103,9 @@ double fetchSeconds = -1;
 long ToolFetchAndSave(const std::string& address, int records, const std::string& path) {
   const auto start = std::chrono::steady_clock::now();
   KeepingContext context(address);
-  vantrel::link::FetchLogWorker(context, 0, records);
+  // The window follows its fetch's progress: so does the tool's side.
+  vantrel::link::LogFetchProgress progress;
+  vantrel::link::FetchLogWorker(context, 0, records, &progress);
   fetchSeconds = Since(start);
   if (!context.received) {
     return -1;
@@ -177,15 +184,18 @@ long BareTransfer(const std::string& address, int records, const std::string& fi
 }
 
 // What a user could write instead: each 256 KiB receive of the reply written
-// straight to the file, until the END line. Returns the bytes written (the
-// whole reply), -1 on failure.
-long StreamToFile(const std::string& address, int records, const std::string& path) {
+// straight to the file, until the END line. With `durable`, the file is put
+// in place as the CLI puts its own: written under another name, synced,
+// renamed, its folder synced. Returns the bytes written (the whole reply),
+// -1 on failure.
+long StreamToFile(const std::string& address, int records, const std::string& path, bool durable) {
   static char buffer[kLargeReceive];
   int fd = SendLogGet(address, records);
   if (fd < 0) {
     return -1;
   }
-  int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const std::string partPath = durable ? path + ".part" : path;
+  int out = ::open(partPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   char last[kEnd.size()];  // the last bytes received, for the END line
   std::size_t lastSize = 0;
   long total = 0;
@@ -218,8 +228,19 @@ long StreamToFile(const std::string& address, int records, const std::string& pa
     ended = std::string_view(last, lastSize) == kEnd;
   }
   ::close(fd);
+  const bool synced = !durable || (out >= 0 && ::fsync(out) == 0);
   const bool closed = out >= 0 && ::close(out) == 0;
-  return ended && closed ? total : -1;
+  bool placed = true;
+  if (durable) {
+    placed = std::rename(partPath.c_str(), path.c_str()) == 0;
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    placed = placed && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0) {
+      ::close(dir);
+    }
+  }
+  return ended && synced && closed && placed ? total : -1;
 }
 
 long StatusKilobytes(const char* field) {
@@ -284,11 +305,12 @@ struct Paths {
   std::string tool;
   std::string bare;
   std::string stream;
+  std::string durableStream;
   std::string cli;
   std::string cliOutput;
 };
 
-enum Side : std::size_t { kTool, kBare, kStream, kCli };
+enum Side : std::size_t { kTool, kBare, kStream, kCli, kDurableStream, kCliStart };
 
 struct CaseResult {
   vantrel::bench::SideTimes times;
@@ -325,7 +347,14 @@ bool RunCase(const std::string& address, int records, int rounds, const std::str
   };
   auto stream = [&] {
     std::remove(paths.stream.c_str());
-    PhaseResult run = RunPhase([&] { return StreamToFile(address, records, paths.stream); });
+    PhaseResult run = RunPhase([&] { return StreamToFile(address, records, paths.stream, false); });
+    same = same && (result->replyBytes < 0 || run.bytes == result->replyBytes);
+    return run.bytes > 0 ? run.seconds : -1;
+  };
+  auto durableStream = [&] {
+    std::remove(paths.durableStream.c_str());
+    PhaseResult run =
+        RunPhase([&] { return StreamToFile(address, records, paths.durableStream, true); });
     same = same && (result->replyBytes < 0 || run.bytes == result->replyBytes);
     return run.bytes > 0 ? run.seconds : -1;
   };
@@ -341,7 +370,16 @@ bool RunCase(const std::string& address, int records, int rounds, const std::str
     result->cliPeakKilobytes = std::max(result->cliPeakKilobytes, run.peakKilobytes);
     return run.seconds;
   };
-  if (!vantrel::bench::RunSides(rounds, {tool, bare, stream, cli}, &result->times) || !same) {
+  // What the CLI spends before its fetch: its start and the settings read
+  // (log count is those alone).
+  auto cliStart = [&] {
+    const vantrel::bench::ProgramRun run = runner.RunReportingFailure(
+        {VANTREL_CLI_PATH, "-q", "-a", address, "log", "count"}, paths.cliOutput);
+    return run.status == 0 ? run.seconds : -1.0;
+  };
+  if (!vantrel::bench::RunSides(rounds, {tool, bare, stream, cli, durableStream, cliStart},
+                                &result->times) ||
+      !same) {
     std::fprintf(stderr, "%d records: a transfer failed (bare %ld bytes, tool file %ld bytes)\n",
                  records, result->replyBytes, result->fileBytes);
     return false;
@@ -361,6 +399,10 @@ void PrintCase(int records, const CaseResult& result, long helperKilobytes) {
   std::printf("    of which the receive: median %.1f ms\n", Median(result.receiveSeconds) * 1000);
   std::printf("  streaming (256 KiB receives written straight to the file): median %.1f ms\n",
               times.MedianSeconds(kStream) * 1000);
+  std::printf(
+      "  streaming, the file put in place as the CLI does (written under another name, "
+      "synced, renamed, its folder synced): median %.1f ms\n",
+      times.MedianSeconds(kDurableStream) * 1000);
   std::printf("  fetch and save (FetchLogWorker, WriteLogLines): median %.1f ms\n",
               times.MedianSeconds(kTool) * 1000);
   std::printf("    of which the fetch: median %.1f ms\n", Median(result.fetchSeconds) * 1000);
@@ -369,6 +411,9 @@ void PrintCase(int records, const CaseResult& result, long helperKilobytes) {
       "median %.1f ms, peak resident %.1f MiB (the starter's own %.1f)\n",
       times.MedianSeconds(kCli) * 1000, static_cast<double>(result.cliPeakKilobytes) / 1024.0,
       static_cast<double>(helperKilobytes) / 1024.0);
+  std::printf(
+      "    of which the start and the settings read (vantrel-cli log count): median %.1f ms\n",
+      times.MedianSeconds(kCliStart) * 1000);
 }
 
 }  // namespace
@@ -393,8 +438,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string& base = folder;
-  const Paths paths{base + "/tool.txt", base + "/bare.txt", base + "/stream.txt", base + "/cli.txt",
-                    base + "/cli-output.txt"};
+  const Paths paths{base + "/tool.txt",           base + "/bare.txt", base + "/stream.txt",
+                    base + "/durable-stream.txt", base + "/cli.txt",  base + "/cli-output.txt"};
 
   std::printf(
       "log fetch and save from vantrel-devsim at %s into %s; %d rounds per case, each side "
@@ -419,7 +464,8 @@ int main(int argc, char** argv) {
         std::count(fileBytes.begin(), fileBytes.end(), '\n') != static_cast<long>(records) ||
         !RunCase(options.address, records, rounds, fileBytes, paths, runner, &result) ||
         FileBytes(paths.tool) != fileBytes || FileBytes(paths.cli) != fileBytes ||
-        static_cast<long>(FileBytes(paths.stream).size()) != result.replyBytes) {
+        static_cast<long>(FileBytes(paths.stream).size()) != result.replyBytes ||
+        FileBytes(paths.durableStream) != FileBytes(paths.stream)) {
       std::fprintf(stderr, "%d records: the bench did not run as it should\n", records);
       ran = false;
       break;
@@ -449,6 +495,10 @@ int main(int argc, char** argv) {
         "round %.2f\n",
         cliStream, kTargetStreamRatio, vantrel::bench::Verdict(cliStream, kTargetStreamRatio),
         times.FirstRatio(kCli, kStream));
+    std::printf(
+        "  information, vantrel-cli against the streaming loop that puts its file in place as "
+        "the CLI does: median %.2f, first round %.2f\n",
+        times.MedianRatio(kCli, kDurableStream), times.FirstRatio(kCli, kDurableStream));
     met = met && cliStream <= kTargetStreamRatio;
     if (records == 5000000) {
       std::printf("  vantrel-cli's peak memory %.1f MiB (target <= %.0f MiB) %s\n", cliMebibytes,
@@ -458,7 +508,7 @@ int main(int argc, char** argv) {
     met = met && ratio <= kTargetRatio && memory <= kTargetMemory;
   }
   for (const std::string& path :
-       {paths.tool, paths.bare, paths.stream, paths.cli, paths.cliOutput}) {
+       {paths.tool, paths.bare, paths.stream, paths.durableStream, paths.cli, paths.cliOutput}) {
     std::remove(path.c_str());
   }
   ::rmdir(folder.c_str());

@@ -68,6 +68,8 @@ class FetchProgress {
  public:
   explicit FetchProgress(bool shown) : shown_(shown) {}
 
+  bool Shown() const { return shown_; }
+
   void Ask(std::int64_t records) {
     std::lock_guard<std::mutex> lock(mutex_);
     asked_ += records;
@@ -134,11 +136,16 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
     progress.Ask(*count);
     link::LogFetchProgress received;
     std::int64_t counted = 0;
-    const auto onPiece = [&](std::string_view piece) {
-      received.Take(piece);
-      progress.Received(received.RecordsReceived() - counted);
-      counted = received.RecordsReceived();
-    };
+    // Counting the records as they arrive reads every byte: only for a
+    // progress line that is shown.
+    link::ReceivedPieceObserver onPiece;
+    if (progress.Shown()) {
+      onPiece = [&](std::string_view piece) {
+        received.Take(piece);
+        progress.Received(received.RecordsReceived() - counted);
+        counted = received.RecordsReceived();
+      };
+    }
     // The log's lines are made and written while the reply arrives: a large
     // log is never held whole.
     FetchedLog log;

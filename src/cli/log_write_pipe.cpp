@@ -14,18 +14,25 @@ LogWritePipe::~LogWritePipe() {
 }
 
 bool LogWritePipe::Take(std::string_view run) {
+  std::string copy;
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return waiting_.size() < kWaiting || failed_; });
     if (failed_) {
       return false;
     }
-    std::string copy;
     if (!spare_.empty()) {
       copy = std::move(spare_.back());
       spare_.pop_back();
     }
-    copy.assign(run);
+  }
+  // Copied outside the lock: the writing thread takes its next run meanwhile.
+  copy.assign(run);
+  {
+    std::lock_guard lock(mutex_);
+    if (failed_) {
+      return false;  // a write failed meanwhile: nothing more is written
+    }
     waiting_.push_back(std::move(copy));
   }
   changed_.notify_all();

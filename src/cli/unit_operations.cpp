@@ -40,6 +40,25 @@ MaybeFailure Outcome(const CliLink& context) {
   return std::nullopt;
 }
 
+constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
+constexpr std::string_view kOkTerminator = "\r\nOK\r\n";
+
+// Where `pattern` first begins in tail + piece (npos when nowhere), without
+// joining them: a match that reaches into the tail ends within the piece's
+// first pattern-size bytes, so only those are joined to it. searchPiece:
+// whether the piece may hold one at all (most pieces of a log do not).
+std::size_t FindAcross(std::string_view tail, std::string_view piece, std::string_view pattern,
+                       bool searchPiece) {
+  std::string junction(tail);
+  junction.append(piece.substr(0, pattern.size()));
+  const std::size_t near = junction.find(pattern);
+  if (near != std::string::npos) {
+    return near;
+  }
+  const std::size_t found = searchPiece ? piece.find(pattern) : std::string_view::npos;
+  return found == std::string_view::npos ? std::string::npos : tail.size() + found;
+}
+
 }  // namespace
 
 void EndLineWatch::Take(std::string_view piece) {
@@ -48,15 +67,23 @@ void EndLineWatch::Take(std::string_view piece) {
   }
   // A terminator may be split across pieces: the last bytes of the piece
   // before are searched again with this one.
-  const std::string window = tail_ + std::string(piece);
-  const std::size_t end = window.find("\r\nEND\r\n");
-  const std::size_t ok = window.find("\r\nOK\r\n");
+  // A search that stops at every line break would cost more than the
+  // receive: the piece is searched only when it may hold a terminator.
+  const bool searchPiece = link::MayHoldTerminator(piece);
+  const std::size_t end = FindAcross(tail_, piece, kEndTerminator, searchPiece);
+  const std::size_t ok = FindAcross(tail_, piece, kOkTerminator, searchPiece);
   if (end != std::string::npos || ok != std::string::npos) {
     over_ = true;
     endLineSeen_ = end < ok;  // the first terminator ends the reply
     return;
   }
-  tail_ = window.substr(window.size() - std::min<std::size_t>(window.size(), 6));
+  constexpr std::size_t kKept = kOkTerminator.size();
+  if (piece.size() >= kKept) {
+    tail_.assign(piece.substr(piece.size() - kKept));
+  } else {
+    tail_.append(piece);
+    tail_.erase(0, tail_.size() - std::min(tail_.size(), kKept));
+  }
 }
 
 MaybeFailure ReadUnitSettings(const std::string& address, model::ParamBlock* block) {

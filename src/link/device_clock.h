@@ -73,7 +73,7 @@ class DeviceTimeFormatter {
     } else {
       std::memcpy(out, text_, length_ - 8);
     }
-    const int seconds = static_cast<int>(secondOfDay);
+    const unsigned seconds = static_cast<unsigned>(secondOfDay);
     char* clock = out + length_ - 8;
     PutTwoDigits(clock, seconds / 3600);
     clock[2] = ':';
@@ -87,10 +87,16 @@ class DeviceTimeFormatter {
   // Far from every day's start, so that no time falls into its day.
   static constexpr std::int64_t kNoDay = INT64_MIN / 2;
 
-  static void PutTwoDigits(char* at, int value) {
-    at[0] = static_cast<char>('0' + value / 10);
-    at[1] = static_cast<char>('0' + value % 10);
+  // value below 100, as two digits taken from a table: a division per
+  // digit costs more than the rest of the time of day.
+  static void PutTwoDigits(char* at, unsigned value) {
+    std::memcpy(at, kDigitPairs + 2 * value, 2);
   }
+
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
 
   static constexpr std::size_t kUsualLength = 19;  // "2000/05/23 06:21:18"
 

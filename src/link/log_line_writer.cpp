@@ -67,17 +67,32 @@ DeviceTime RecordTime(std::string_view field) {
   return negative ? 0u - value : value;
 }
 
+// A high bit in every byte of x that is zero, and in no other byte.
+inline std::uint64_t ZeroBytes(std::uint64_t x) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
+  return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
 // The end of the line that begins at `from`: its CR LF, or `last` for a last
 // line without one. A lone CR or LF ends no line.
 const char* LineEnd(const char* from, const char* last) {
-  // A record's text is short: a look at its first bytes is cheaper than a call.
-  const char* const near = from + std::min<std::size_t>(24, static_cast<std::size_t>(last - from));
-  for (const char* cr = from; cr < near; ++cr) {
-    if (*cr == '\r' && cr + 1 < last && cr[1] == '\n') {
-      return cr;
+  const char* cr = from;
+  if constexpr (std::endian::native == std::endian::little) {
+    // A record's text is short: a look at its first bytes, eight at a time
+    // (the seven pairs that start in them), costs less than a call or a
+    // branch per byte.
+    const char* const near = from + 24;
+    for (; last - cr >= 8 && cr < near; cr += 7) {
+      std::uint64_t eight;
+      std::memcpy(&eight, cr, sizeof eight);
+      const std::uint64_t crlf =
+          ZeroBytes(eight ^ 0x0D0D0D0D0D0D0D0Du) & (ZeroBytes(eight ^ 0x0A0A0A0A0A0A0A0Au) >> 8);
+      if (crlf != 0) {
+        return cr + std::countr_zero(crlf) / 8;
+      }
     }
   }
-  for (const char* cr = near; cr < last; ++cr) {
+  for (; cr < last; ++cr) {
     cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(last - cr)));
     if (cr == nullptr) {
       break;

@@ -29,7 +29,7 @@ constexpr std::size_t kBlock = 64;
 // Whether the block at `at` holds an LF followed by O or E (the byte after
 // the block counts as the follower of its last byte). Without branches, so
 // that the compiler compares many bytes at once.
-bool MayHoldTerminator(const char* at) {
+bool BlockMayHoldTerminator(const char* at) {
   unsigned char any = 0;
   for (std::size_t k = 0; k < kBlock; ++k) {
     const unsigned char lf = at[k] == '\n' ? 0xFF : 0;
@@ -72,7 +72,7 @@ Terminators FindTerminators(std::string_view text, std::size_t from) {
   Terminators found;
   std::size_t i = from + 1;  // the LF of a CR LF that begins at `from` or later
   for (; i + kBlock + 1 <= text.size(); i += kBlock) {
-    if (MayHoldTerminator(text.data() + i)) {
+    if (BlockMayHoldTerminator(text.data() + i)) {
       for (std::size_t lf = i; lf < i + kBlock; ++lf) {
         if (found.NoteAt(text, lf)) {
           return found;
@@ -89,6 +89,21 @@ Terminators FindTerminators(std::string_view text, std::size_t from) {
 }
 
 }  // namespace
+
+bool MayHoldTerminator(std::string_view text) {
+  std::size_t i = 0;
+  for (; i + kBlock + 1 <= text.size(); i += kBlock) {
+    if (BlockMayHoldTerminator(text.data() + i)) {
+      return true;
+    }
+  }
+  for (; i + 1 < text.size(); ++i) {
+    if (text[i] == '\n' && (text[i + 1] == 'O' || text[i + 1] == 'E')) {
+      return true;
+    }
+  }
+  return false;
+}
 
 void ReserveReply(std::string& reply, std::size_t bytes) {
   if (bytes <= reply.capacity()) {

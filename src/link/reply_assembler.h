@@ -38,6 +38,11 @@ using ReplyDrain = std::function<std::size_t(std::string_view settled)>;
 // the reply touches cost memory.
 void ReserveReply(std::string& reply, std::size_t bytes);
 
+// Whether text may hold a terminator ("\r\nOK\r\n" or "\r\nEND\r\n"): an LF
+// followed by O or E. Cheap enough for every byte of a long reply, where a
+// search that stops at each line break is not.
+bool MayHoldTerminator(std::string_view text);
+
 // Feed it chunks, or whole receives; it reports when the reply is complete.
 class ReplyAssembler {
  public:
