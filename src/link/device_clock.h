@@ -90,7 +90,7 @@ class DeviceTimeFormatter {
   // value below 100, as two digits taken from a table: a division per
   // digit costs more than the rest of the time of day.
   static void PutTwoDigits(char* at, unsigned value) {
-    std::memcpy(at, kDigitPairs + 2 * value, 2);
+    std::memcpy(at, kDigitPairs + std::size_t{2} * value, 2);
   }
 
   static constexpr char kDigitPairs[] =
