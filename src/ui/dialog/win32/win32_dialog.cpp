@@ -381,18 +381,25 @@ void Win32Dialog::PaintBusyCount(const Win32Control& control) {
 }
 
 HFONT Win32Dialog::MakeFont(const FontRequest& request) {
+  // Each font once: the controls that ask for the same one share it, and
+  // its face is looked for among the installed fonts once.
+  FontKey key{request.names, request.pointSize};
+  auto made = fonts_.find(key);
+  if (made != fonts_.end()) {
+    return made->second;
+  }
   const std::wstring face = Win32FontFace(request);
   HFONT font = CreateFontW(FontHeightForPoints(request.pointSize, dpi_), 0, 0, 0, FW_NORMAL, FALSE,
                            FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str());
   if (font != nullptr) {
-    fonts_.push_back(font);
+    fonts_.emplace(std::move(key), font);
   }
   return font;
 }
 
-void Win32Dialog::FreeFonts(std::vector<HFONT> fonts) {
-  for (HFONT font : fonts) {
+void Win32Dialog::FreeFonts(std::map<FontKey, HFONT> fonts) {
+  for (const auto& [key, font] : fonts) {
     DeleteObject(font);
   }
   // A new font may get a freed font's handle: nothing measured with the old
@@ -407,9 +414,10 @@ void Win32Dialog::OnDpiChanged(int dpi, const RECT& suggested) {
   }
   // The fonts are made anew at the new DPI, then the old ones go: the
   // controls show the old ones until they are given the new.
-  std::vector<HFONT> old;
+  std::map<FontKey, HFONT> old;
   old.swap(fonts_);
   dpi_ = dpi;
+  checkMarkWidth_ = -1;
   font_ = MakeFont(fontRequest_);
   units_ = DialogUnitsOf(font_);
   SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
@@ -460,7 +468,6 @@ void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
     }
     controls_.push_back(control);
     controls_[position].hwnd = CreateControl(row, position);
-    FitToText(controls_[position]);
   }
 }
 
@@ -541,14 +548,12 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
       windowStyle |= WS_BORDER;
       break;
   }
-  // A drop-down list's window is as high as its opened list. Every other
-  // control is made where it fits its text: each move of a window costs
-  // Wine a new measure of the frame's fonts, and the start makes a hundred.
+  // Every control is made where it fits its text (a drop-down list, still
+  // empty, as high as its opened list): each move of a window costs Wine a
+  // new measure of the frame's fonts, and the start makes a hundred.
   const std::wstring text = ShownText(row.text);
-  Rect rect = units_.ToPixels(row.x, row.y, row.width, row.height);
-  if (row.kind != ControlKind::kDropDownList) {
-    rect = FittedRect(controls_[position], text).value_or(rect);
-  }
+  const Rect rect = FittedRect(controls_[position], text)
+                        .value_or(units_.ToPixels(row.x, row.y, row.width, row.height));
   HWND control = CreateWindowExW(exStyle, windowClass, text.c_str(), windowStyle, rect.x, rect.y,
                                  rect.width, rect.height, hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id & 0xFFFF)),
@@ -565,10 +570,12 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
     SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  // A drop-down list is placed once more when it is fitted: its closed height
-  // is set then.
-  controls_[position].placed = row.kind == ControlKind::kDropDownList ? Rect{} : rect;
+  controls_[position].placed = rect;
   SetWindowSubclass(control, ControlProc, position, reinterpret_cast<DWORD_PTR>(this));
+  if (row.kind == ControlKind::kDropDownList) {
+    controls_[position].hwnd = control;
+    FitClosedHeight(controls_[position]);
+  }
   return control;
 }
 
@@ -603,6 +610,14 @@ int Win32Dialog::TextWidth(const Win32Control& control, const std::wstring& text
   return extent.cx;
 }
 
+int Win32Dialog::CheckMarkWidth() {
+  // Wine measures the menu font anew for each call: asked once per DPI.
+  if (checkMarkWidth_ < 0) {
+    checkMarkWidth_ = GetSystemMetrics(SM_CXMENUCHECK);
+  }
+  return checkMarkWidth_;
+}
+
 int Win32Dialog::LineHeight(HFONT font) {
   auto known = lineHeights_.find(font);
   if (known != lineHeights_.end()) {
@@ -625,7 +640,7 @@ std::optional<Rect> Win32Dialog::FittedRect(const Win32Control& control, const s
     needed = TextWidth(control, text);
   } else if (row.kind == ControlKind::kCheckBox || row.kind == ControlKind::kRadioButton) {
     // The box, the gap after it, the text.
-    needed = GetSystemMetrics(SM_CXMENUCHECK) + units_.charWidth + TextWidth(control, text);
+    needed = CheckMarkWidth() + units_.charWidth + TextWidth(control, text);
   } else if (row.kind == ControlKind::kDropDownList) {
     int widest = 0;
     const int count = static_cast<int>(SendMessageW(control.hwnd, CB_GETCOUNT, 0, 0));
@@ -854,17 +869,24 @@ bool Win32Dialog::IsWithin(int pane, int outer) const {
 }
 
 void Win32Dialog::ApplyShown(std::vector<Win32Control*> changed) {
-  // All in one step: the controls leave or reach the screen together.
-  HDWP positions = BeginDeferWindowPos(static_cast<int>(changed.size()));
+  // In a window not on the screen yet each control only changes its visible
+  // flag (no move, no frame to compute); on the screen all change in one
+  // step, so that the controls leave or reach it together.
+  const bool onScreen = IsWindowVisible(hwnd_) != FALSE;
+  HDWP positions = onScreen ? BeginDeferWindowPos(static_cast<int>(changed.size())) : nullptr;
   HWND focus = GetFocus();
   bool focusHidden = false;
   for (Win32Control* control : changed) {
     const bool wanted = control->shown && IsPaneChainShown(control->pane);
     const bool now = (GetWindowLongPtrW(control->hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (wanted == now || positions == nullptr) {
+    if (wanted == now || (onScreen && positions == nullptr)) {
       continue;
     }
     focusHidden = focusHidden || (!wanted && control->hwnd == focus);
+    if (!onScreen) {
+      ::ShowWindow(control->hwnd, wanted ? SW_SHOWNA : SW_HIDE);
+      continue;
+    }
     positions = DeferWindowPos(positions, control->hwnd, nullptr, 0, 0, 0, 0,
                                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                                    (wanted ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
@@ -1040,11 +1062,35 @@ void Win32Dialog::SetChecked(int id, bool checked) {
     // One checked button in a radio group, whoever checks it.
     for (Win32Control& other : controls_) {
       if (&other != control && other.radioGroup == control->radioGroup) {
-        SendMessageW(other.hwnd, BM_SETCHECK, BST_UNCHECKED, 0);
+        SetCheck(other, false);
       }
     }
   }
-  SendMessageW(control->hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  SetCheck(*control, checked);
+}
+
+void Win32Dialog::SetCheck(const Win32Control& control, bool checked) {
+  // A button already so is left alone: Wine restyles a radio button for
+  // every check, which the connection layout's resets would pay some forty
+  // times. A radio button carries the tab stop exactly while it is checked
+  // (BM_SETCHECK gives or takes it).
+  const LONG_PTR style = GetWindowLongPtrW(control.hwnd, GWL_STYLE);
+  const bool isChecked = SendMessageW(control.hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  const bool isRadio = control.row.kind == ControlKind::kRadioButton;
+  if (isChecked == checked && (!isRadio || ((style & WS_TABSTOP) != 0) == checked)) {
+    return;
+  }
+  // Checking an automatic radio button, Wine unchecks the rest of its group
+  // by walking every control of the window, some hundred; SetChecked has
+  // unchecked them already, so the check goes in as a plain radio button's.
+  const bool plainForCheck = isRadio && checked;
+  if (plainForCheck) {
+    SendMessageW(control.hwnd, BM_SETSTYLE, BS_RADIOBUTTON, FALSE);
+  }
+  SendMessageW(control.hwnd, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (plainForCheck) {
+    SendMessageW(control.hwnd, BM_SETSTYLE, BS_AUTORADIOBUTTON, FALSE);
+  }
 }
 
 void Win32Dialog::FocusControl(int id) {

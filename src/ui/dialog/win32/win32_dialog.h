@@ -146,30 +146,37 @@ class Win32Dialog : public DialogBackend {
   void FitClosedHeight(const Win32Control& control);
   int TextWidth(const Win32Control& control, const std::wstring& text);
   int LineHeight(HFONT font);
+  // The width of a check box's or radio button's mark, in pixels.
+  int CheckMarkWidth();
   Win32Control* Find(int id);
   const Win32Control* Find(int id) const;
   Win32Control* FindByHandle(HWND hwnd);
+  // BM_SETCHECK where the button is not so already.
+  void SetCheck(const Win32Control& control, bool checked);
   bool IsPaneChainShown(int pane) const;
   bool IsWithin(int pane, int outer) const;
   void ApplyShown(std::vector<Win32Control*> changed);
   void ReportNewlyShown();
   void DropWindowInput();
   void FreeQueuedBodies();
+  // A font request's names and size.
+  using FontKey = std::pair<std::vector<std::string>, int>;
   HFONT MakeFont(const FontRequest& request);
   // Frees fonts made here, and what was measured with them.
-  void FreeFonts(std::vector<HFONT> fonts);
+  void FreeFonts(std::map<FontKey, HFONT> fonts);
 
   DialogHost& host_;
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
   FontRequest fontRequest_;  // the dialog font's, made anew at a new DPI
   int dpi_ = 0;
-  std::vector<HFONT> fonts_;  // every font made here, freed with the window
+  std::map<FontKey, HFONT> fonts_;  // every font made here, freed with the window
   // Texts are measured on a memory DC of the screen, and each text once per
   // font: the labels and lists take the same few texts on every connect.
   HDC measureDc_ = nullptr;
   std::map<std::pair<HFONT, std::wstring>, int> textWidths_;
   std::map<HFONT, int> lineHeights_;
+  int checkMarkWidth_ = -1;  // not asked yet
   DialogUnits units_;
   std::vector<Win32Control> controls_;
   std::map<int, std::size_t> byId_;
