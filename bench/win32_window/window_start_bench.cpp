@@ -14,8 +14,38 @@
 
 namespace {
 
-// Milliseconds from CreateProcessW to the first idle, or -1.
-double StartToFirstPaint(const wchar_t* program) {
+// The most controls any visible top-level window of a process holds: the
+// main window has dozens, a message box a handful.
+int MostControlsOfAWindow(DWORD processId) {
+  struct Search {
+    DWORD processId;
+    int most;
+  } search{processId, 0};
+  EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* found = reinterpret_cast<Search*>(parameter);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == found->processId && IsWindowVisible(window)) {
+          int controls = 0;
+          EnumChildWindows(
+              window,
+              [](HWND, LPARAM count) -> BOOL {
+                ++*reinterpret_cast<int*>(count);
+                return TRUE;
+              },
+              reinterpret_cast<LPARAM>(&controls));
+          found->most = std::max(found->most, controls);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.most;
+}
+
+// Milliseconds from CreateProcessW to the first idle, or -1; the most
+// controls a window of the program showed then in *controls.
+double StartToFirstPaint(const wchar_t* program, int* controls) {
   std::wstring commandLine = std::wstring(L"\"") + program + L"\"";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -31,6 +61,7 @@ double StartToFirstPaint(const wchar_t* program) {
   }
   const DWORD waited = WaitForInputIdle(process.hProcess, 30000);
   QueryPerformanceCounter(&idle);
+  *controls = MostControlsOfAWindow(process.dwProcessId);
   TerminateProcess(process.hProcess, 0);
   WaitForSingleObject(process.hProcess, 10000);
   CloseHandle(process.hThread);
@@ -48,6 +79,9 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Fewer controls than this: not the main window.
+constexpr int kLeastMainWindowControls = 20;
+
 std::wstring Wide(const char* path) {
   return std::wstring(path, path + std::strlen(path));
 }
@@ -62,11 +96,24 @@ int main(int argc, char** argv) {
   std::vector<double> bareTimes;
   std::vector<double> windowTimes;
   for (int round = 0; round < rounds; ++round) {
-    const double b = StartToFirstPaint(bare.c_str());
-    const double w = StartToFirstPaint(window.c_str());
+    int bareControls = 0;
+    int windowControls = 0;
+    const double b = StartToFirstPaint(bare.c_str(), &bareControls);
+    const double w = StartToFirstPaint(window.c_str(), &windowControls);
     if (b < 0 || w < 0) {
       std::fprintf(stderr, "window_start_bench: a program did not start or paint\n");
       return 1;
+    }
+    // Without a network adapter besides loopback the program shows only its
+    // message box: that start is not the window's, and timing it would
+    // flatter the window.
+    if (windowControls < kLeastMainWindowControls) {
+      std::fprintf(stderr,
+                   "window_start_bench: vantrel.exe showed no main window (a window with %d "
+                   "controls: its message box; this machine has no network adapter besides "
+                   "loopback?)\n",
+                   windowControls);
+      return smoke ? 0 : 1;
     }
     bareTimes.push_back(b);
     windowTimes.push_back(w);
