@@ -40,9 +40,6 @@ MaybeFailure Outcome(const CliLink& context) {
   return std::nullopt;
 }
 
-constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
-constexpr std::string_view kOkTerminator = "\r\nOK\r\n";
-
 // Where `pattern` first begins in tail + piece (npos when nowhere), without
 // joining them: a match that reaches into the tail ends within the piece's
 // first pattern-size bytes, so only those are joined to it. searchPiece:
@@ -70,14 +67,14 @@ void EndLineWatch::Take(std::string_view piece) {
   // A search that stops at every line break would cost more than the
   // receive: the piece is searched only when it may hold a terminator.
   const bool searchPiece = link::MayHoldTerminator(piece);
-  const std::size_t end = FindAcross(tail_, piece, kEndTerminator, searchPiece);
-  const std::size_t ok = FindAcross(tail_, piece, kOkTerminator, searchPiece);
+  const std::size_t end = FindAcross(tail_, piece, link::kEndTerminator, searchPiece);
+  const std::size_t ok = FindAcross(tail_, piece, link::kOkTerminator, searchPiece);
   if (end != std::string::npos || ok != std::string::npos) {
     over_ = true;
     endLineSeen_ = end < ok;  // the first terminator ends the reply
     return;
   }
-  constexpr std::size_t kKept = kOkTerminator.size();
+  constexpr std::size_t kKept = link::kOkTerminator.size();
   if (piece.size() >= kKept) {
     tail_.assign(piece.substr(piece.size() - kKept));
   } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "link/log_transfer.h"
+#include "link/reply_assembler.h"
 
 namespace vantrel::link {
 
@@ -62,7 +63,7 @@ void LogTextStream::Finish(std::string& rest, std::size_t endLinesFrom) {
     // What was handed on holds no END line after a CR LF: the exchange
     // would have ended there (an END line it passed over for an OK stands
     // at or after endLinesFrom).
-    const std::size_t p = rest.find("\r\nEND\r\n", std::min(endLinesFrom, rest.size()));
+    const std::size_t p = rest.find(kEndTerminator, std::min(endLinesFrom, rest.size()));
     if (p != std::string::npos) {
       rest.resize(p + 2);
     }

@@ -98,7 +98,7 @@ void CutLogText(std::string& logText, std::size_t endLinesFrom) {
     logText.clear();
     return;
   }
-  std::size_t p = logText.find("\r\nEND\r\n", endLinesFrom);
+  std::size_t p = logText.find(kEndTerminator, endLinesFrom);
   if (p != std::string::npos) {
     logText.resize(p + 2);  // the line before END keeps its CR LF
   }

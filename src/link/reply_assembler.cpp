@@ -12,17 +12,12 @@ namespace vantrel::link {
 
 namespace {
 
-constexpr std::string_view kOkTerminator = "\r\nOK\r\n";
-constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
-
-// A reply that needs more room than this gets the whole cap at once.
+// A reply that needs more room than this gets the whole cap at once, in
+// large pages. A large page (2 MiB on x86-64) is taken whole when the reply
+// first touches it, so the last one may be mostly empty: against a reply this
+// large that is a small part, and first touching memory in large pages costs
+// far less.
 constexpr std::size_t kWholeCapFrom = std::size_t{1024} * 1024;
-
-// From this size on a reply buffer asks for large pages. A large page (2 MiB
-// on x86-64) is taken whole when the reply first touches it, so the last one
-// may be mostly empty: against a reply past kWholeCapFrom that is a small
-// part, and first touching memory in large pages costs far less.
-constexpr std::size_t kLargeReply = std::size_t{64} * 1024 * 1024;
 
 constexpr std::size_t kBlock = 64;
 
@@ -114,13 +109,12 @@ void ReserveReply(std::string& reply, std::size_t bytes) {
   // cap at once: a large reply is never copied, only the pages it fills cost
   // memory, and a reply costs at most the cap and its last piece. The room
   // it does not fill is only address space.
-  if (bytes > kWholeCapFrom) {
-    bytes = std::max(bytes, kMaxExchangeReply + kExchangeChunk);
+  if (bytes <= kWholeCapFrom) {
+    reply.reserve(bytes);
+    return;
   }
-  reply.reserve(bytes);
-  if (reply.capacity() >= kLargeReply) {
-    platform::AdviseLargeBuffer(reply.data(), reply.capacity());
-  }
+  reply.reserve(std::max(bytes, kMaxExchangeReply + kExchangeChunk));
+  platform::AdviseLargeBuffer(reply.data(), reply.capacity());
 }
 
 bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
@@ -133,8 +127,8 @@ bool ReplyAssembler::TakeChunk(const char* data, std::size_t n) {
   if (reply_->size() + length > reply_->capacity()) {
     // Four times the room: a small reply is copied about half as often as
     // when doubling. Never past what an exchange collects (the cap and one
-    // chunk). Through ReserveReply a reply past kWholeCapFrom
-    // takes the whole cap at once and keeps its large-page hint.
+    // chunk). Through ReserveReply a reply past kWholeCapFrom takes the
+    // whole cap at once, in large pages.
     const std::size_t room = std::min(4 * reply_->capacity(), kMaxExchangeReply + kExchangeChunk);
     ReserveReply(*reply_, std::max(reply_->size() + length, room));
   }

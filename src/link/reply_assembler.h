@@ -18,6 +18,10 @@ inline constexpr std::size_t kExchangeChunk = 1023;
 // with code 4 and detail 10055 (no buffer space).
 inline constexpr std::size_t kMaxExchangeReply = std::size_t{256} * 1024 * 1024;
 
+// The lines that end a reply, each after a line break of the text.
+inline constexpr std::string_view kOkTerminator = "\r\nOK\r\n";
+inline constexpr std::string_view kEndTerminator = "\r\nEND\r\n";
+
 // Told of every piece of the reply as it arrives, on the exchange's thread. A
 // piece is one kExchangeChunk segment of a receive as it arrived (NUL bytes
 // and all), the unit the reply is assembled in; a receive's segments after
@@ -33,9 +37,8 @@ using ReplyDrain = std::function<std::size_t(std::string_view settled)>;
 
 // Makes room for a reply of at least `bytes` bytes; more than 1 MiB makes room
 // for the whole cap and one chunk at once, so that no large reply is copied
-// on its way to the cap. A large reply buffer
-// asks the OS for large pages (platform::AdviseLargeBuffer); only the pages
-// the reply touches cost memory.
+// on its way to the cap, and asks the OS for large pages for it
+// (platform::AdviseLargeBuffer); only the pages the reply touches cost memory.
 void ReserveReply(std::string& reply, std::size_t bytes);
 
 // Whether text may hold a terminator ("\r\nOK\r\n" or "\r\nEND\r\n"): an LF
