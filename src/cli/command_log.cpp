@@ -149,6 +149,7 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
     // The log's lines are made and written while the reply arrives: a large
     // log is never held whole.
     FetchedLog log;
+    std::uint64_t records = 0;  // as the file's writer counted them
     MaybeFailure failed;
     int writeError = 0;
     bool fetched = false;
@@ -161,6 +162,7 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
       failed = FetchUnitLog(
           address, 0, *count, [&](std::string_view run) { return pipe.Take(run); }, &log, onPiece);
       const bool piped = pipe.Finish(&writeError);  // else writeError tells why
+      records = writer.Records();
       if (piped && !failed && log.bytes != 0) {
         errno = 0;
         if (!writer.Finish()) {
@@ -211,7 +213,6 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
     }
     // Only a reply that ended with its END line and holds every record asked
     // for is the unit's whole log; anything else is saved but never deleted.
-    const std::uint64_t records = log.records;
     const bool whole = log.endLineSeen && records == static_cast<std::uint64_t>(*count);
     result.json["records"] = records;
     std::string incomplete;

@@ -100,14 +100,22 @@ bool LogFileWriter::Write(std::string_view run) {
     return false;
   }
   if (format_ == LogFormat::kText) {
-    return link::WriteFileLines(run, offsetHours_, file_, 1);
+    std::uint64_t written = 0;
+    const bool ok = link::WriteFileLines(run, offsetHours_, file_, 1, &written);
+    records_ += written;
+    return ok;
   }
   bytes_.clear();
-  for (const LogRecord& record : CutLogRecords(run, offsetHours_)) {
+  const std::vector<LogRecord> records = CutLogRecords(run, offsetHours_);
+  for (const LogRecord& record : records) {
     bytes_ += format_ == LogFormat::kCsv ? CsvRecord(record) + "\r\n"
                                          : JsonRecord(record, deviceCharset_) + "\n";
   }
-  return WriteAll(bytes_, file_);
+  if (!WriteAll(bytes_, file_)) {
+    return false;
+  }
+  records_ += records.size();
+  return true;
 }
 
 bool LogFileWriter::Finish() {

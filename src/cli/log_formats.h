@@ -51,6 +51,9 @@ class LogFileWriter {
   bool Write(std::string_view run);
   // Writes what the format has after the last record and flushes.
   bool Finish();
+  // The records written so far (lines with a comma): the log's record count
+  // once every run is written.
+  std::uint64_t Records() const { return records_; }
 
  private:
   bool Start();
@@ -60,6 +63,7 @@ class LogFileWriter {
   const std::string deviceCharset_;
   std::FILE* const file_;
   bool started_ = false;
+  std::uint64_t records_ = 0;
   std::string bytes_;  // a run's csv or jsonl lines, kept for the next run
 };
 

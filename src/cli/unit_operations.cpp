@@ -154,7 +154,6 @@ MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::
   stream.Finish(rest, endLinesFrom);
   log->endLineSeen = watch.EndLineSeen();
   log->bytes = stream.Bytes();
-  log->records = stream.Records();
   log->linesRefused = stream.Failed();
   return Outcome(context);
 }

@@ -50,11 +50,11 @@ class EndLineWatch {
 };
 
 // A fetched log, handed on as it arrived: whether the reply had its END
-// line, and what the cut text held.
+// line, and how long the cut text was (its records are counted by whoever
+// makes their lines of the runs).
 struct FetchedLog {
   bool endLineSeen = false;
   std::uint64_t bytes = 0;    // of the text cut at END
-  std::uint64_t records = 0;  // lines with a comma
   bool linesRefused = false;  // `lines` returned false once; the rest was dropped
 };
 

@@ -158,9 +158,11 @@ class LineBuffer {
 };
 
 // The file lines of the whole lines in [line, last) appended to `lines`;
-// the log's text goes on to textEnd.
-void MakeFileLines(const char* line, const char* const last, const char* const textEnd,
-                   DeviceTimeFormatter& timeText, LineBuffer& lines) {
+// the log's text goes on to textEnd. Returns how many lines it made: the
+// records, counted here as nowhere else.
+std::uint64_t MakeFileLines(const char* line, const char* const last, const char* const textEnd,
+                            DeviceTimeFormatter& timeText, LineBuffer& lines) {
+  std::uint64_t made = 0;
   while (line < last) {
     DeviceTime time = 0;
     const char* comma = CommaAfterPlainTime(line, last, &time);
@@ -192,9 +194,11 @@ void MakeFileLines(const char* line, const char* const last, const char* const t
       out[0] = '\r';
       out[1] = '\n';
       lines.Commit(out + 2);
+      ++made;
     }
     line = end == last ? last : end + 2;
   }
+  return made;
 }
 
 // Where each segment of the text ends: about kLogFilePiece bytes after the
@@ -225,13 +229,15 @@ class WriteTurns {
     return !failed_;
   }
 
-  // After the write of `segment`, whose turn it was.
-  void Written(bool written, int error) {
+  // After the write of `segment` (its `records` lines), whose turn it was.
+  void Written(bool written, int error, std::uint64_t records) {
     {
       std::lock_guard lock(mutex_);
       if (!written) {
         failed_ = true;
         error_ = error;
+      } else {
+        records_ += records;
       }
       ++written_;
     }
@@ -245,10 +251,17 @@ class WriteTurns {
     return failed_;
   }
 
+  // The lines of the segments written so far; read once every writer is done.
+  std::uint64_t Records() {
+    std::lock_guard lock(mutex_);
+    return records_;
+  }
+
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t written_ = 0;  // segments written (or given up)
+  std::uint64_t records_ = 0;
   bool failed_ = false;
   int error_ = 0;
 };
@@ -261,14 +274,14 @@ void WriteSegments(std::string_view text, const std::vector<std::size_t>& ends, 
   for (std::size_t segment = first; segment < ends.size(); segment += step) {
     const std::size_t from = segment == 0 ? 0 : ends[segment - 1];
     lines.Clear();
-    MakeFileLines(text.data() + from, text.data() + ends[segment], text.data() + text.size(),
-                  timeText, lines);
+    const std::uint64_t made = MakeFileLines(text.data() + from, text.data() + ends[segment],
+                                             text.data() + text.size(), timeText, lines);
     if (!turns.WaitFor(segment)) {
       return;
     }
     const bool written =
         lines.size() == 0 || std::fwrite(lines.data(), 1, lines.size(), file) == lines.size();
-    turns.Written(written, errno);
+    turns.Written(written, errno, made);
     if (!written) {
       return;
     }
@@ -278,7 +291,7 @@ void WriteSegments(std::string_view text, const std::vector<std::size_t>& ends, 
 }  // namespace
 
 bool WriteFileLines(std::string_view logText, std::int32_t offsetHours, std::FILE* file,
-                    int threads) {
+                    int threads, std::uint64_t* records) {
   const std::vector<std::size_t> ends = SegmentEnds(logText);
   WriteTurns turns;
   std::thread second;
@@ -289,6 +302,9 @@ bool WriteFileLines(std::string_view logText, std::int32_t offsetHours, std::FIL
   WriteSegments(logText, ends, 0, threads >= 2 ? 2 : 1, offsetHours, file, turns);
   if (second.joinable()) {
     second.join();
+  }
+  if (records != nullptr) {
+    *records = turns.Records();
   }
   if (int error = 0; turns.Failed(&error)) {
     errno = error;  // the caller reads why from its own errno

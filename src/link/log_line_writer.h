@@ -16,8 +16,10 @@ namespace vantrel::link {
 // the segments in turn: each makes its segment's lines while the other
 // writes its own, and writes only once the segment before is written. False
 // once a write failed, with errno (on the caller's thread) telling why;
-// nothing after that segment is written.
+// nothing after that segment is written. records, when given, gets the
+// number of lines written: the records (lines with a comma) of the segments
+// that reached the file, all of logText's when the write succeeded.
 bool WriteFileLines(std::string_view logText, std::int32_t offsetHours, std::FILE* file,
-                    int threads);
+                    int threads, std::uint64_t* records = nullptr);
 
 }  // namespace vantrel::link

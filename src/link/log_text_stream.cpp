@@ -11,22 +11,6 @@ namespace {
 
 constexpr std::string_view kEndLine = "END\r\n";
 
-// Lines with a comma, counted at their CR LF (the last one needs none).
-std::uint64_t CountRecordLines(std::string_view run) {
-  std::uint64_t count = 0;
-  std::size_t start = 0;
-  while (start < run.size()) {
-    std::size_t end = run.find("\r\n", start);
-    if (end == std::string_view::npos) {
-      end = run.size();
-    }
-    const std::string_view line = run.substr(start, end - start);
-    count += line.find(',') != std::string_view::npos ? 1 : 0;
-    start = end + 2;
-  }
-  return count;
-}
-
 }  // namespace
 
 std::size_t LogTextStream::Drain(std::string_view settled) {
@@ -76,7 +60,6 @@ void LogTextStream::Finish(std::string& rest, std::size_t endLinesFrom) {
 
 void LogTextStream::Hand(std::string_view run) {
   bytes_ += run.size();
-  records_ += CountRecordLines(run);
   if (!lines_(run)) {
     failed_ = true;
   }

@@ -37,9 +37,9 @@ class LogTextStream {
 
   // Whether a run was refused.
   bool Failed() const { return failed_; }
-  // The bytes and the records (lines with a comma) handed on so far.
+  // The bytes handed on so far. The records are counted where the runs'
+  // lines are made, which reads every line anyway.
   std::uint64_t Bytes() const { return bytes_; }
-  std::uint64_t Records() const { return records_; }
 
  private:
   void Hand(std::string_view run);
@@ -50,7 +50,6 @@ class LogTextStream {
   bool empty_ = false;    // the text starts with an END line: nothing of it counts
   bool failed_ = false;
   std::uint64_t bytes_ = 0;
-  std::uint64_t records_ = 0;
 };
 
 }  // namespace vantrel::link

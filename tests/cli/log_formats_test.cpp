@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vantrel::cli {
 namespace {
@@ -58,6 +62,39 @@ TEST_P(LogFormatTest, CountIsTheNumberOfRecords) {
     lines += ch == '\n' ? 1 : 0;
   }
   EXPECT_EQ(CountLogRecords(c.logText), lines);
+}
+
+// The fetch's record count is the writer's: every format counts each record
+// it wrote once, whether the text comes whole or a line per run.
+TEST_P(LogFormatTest, WriterCountsTheRecordsItWrote) {
+  const FormatCase& c = GetParam();
+  std::uint64_t records = 0;
+  for (char ch : c.jsonl) {
+    records += ch == '\n' ? 1 : 0;
+  }
+  std::vector<std::string_view> lineRuns;
+  const std::string_view text = c.logText;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t crlf = text.find("\r\n", at);
+    const std::size_t end = crlf == std::string_view::npos ? text.size() : crlf + 2;
+    lineRuns.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  for (LogFormat format : {LogFormat::kText, LogFormat::kCsv, LogFormat::kJsonLines}) {
+    for (const std::vector<std::string_view>& runs :
+         {std::vector<std::string_view>{text}, lineRuns}) {
+      std::FILE* file = std::tmpfile();
+      ASSERT_NE(file, nullptr);
+      LogFileWriter writer(format, 0, kDefaultDeviceCharset, file);
+      for (std::string_view run : runs) {
+        EXPECT_TRUE(writer.Write(run));
+      }
+      EXPECT_TRUE(writer.Finish());
+      EXPECT_EQ(writer.Records(), records)
+          << "format " << static_cast<int>(format) << ", " << runs.size() << " runs";
+      std::fclose(file);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, LogFormatTest, ::testing::ValuesIn(kCases),

@@ -64,7 +64,6 @@ struct Streamed {
   std::string text;
   std::vector<std::string> runs;
   std::size_t largestReply = 0;  // the most the reply buffer held after a chunk
-  std::uint64_t records = 0;
 };
 
 Streamed Stream(const std::vector<std::string>& chunks, std::size_t run) {
@@ -88,7 +87,6 @@ Streamed Stream(const std::vector<std::string>& chunks, std::size_t run) {
   }
   stream.Finish(rest, assembler.EndLinesFrom());
   EXPECT_EQ(stream.Bytes(), out.text.size());
-  out.records = stream.Records();
   return out;
 }
 
@@ -138,7 +136,6 @@ TEST(LogTextStream, ALongLogIsNeverHeldWhole) {
   std::mt19937 random(11);
   const Streamed streamed = Stream(RandomChunks(reply, random, 1023), 4096);
   EXPECT_EQ(streamed.text, logText);
-  EXPECT_EQ(streamed.records, 20000u);
   // A run, the chunk that completed it and a line at most.
   EXPECT_LE(streamed.largestReply, 4096u + 1023u + 32u);
   EXPECT_GT(streamed.runs.size(), 50u);
