@@ -2,7 +2,6 @@
 #include "link/log_transfer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "link/exchange.h"
@@ -20,32 +19,8 @@ std::string MakeLogGetRequest(std::int32_t logOffset, std::int32_t logCount) {
 }
 
 void LogFetchProgress::Take(std::string_view piece) {
-  // From LF to LF by memchr: a branch per byte would cost more than the
-  // receive itself.
-  std::int64_t ended = 0;
-  const char* p = piece.data();
-  const char* const last = p + piece.size();
-  while (p < last) {
-    const char* lf =
-        static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(last - p)));
-    const char* const stop = lf != nullptr ? lf : last;
-    if (!lineHasComma_ && std::memchr(p, ',', static_cast<std::size_t>(stop - p)) != nullptr) {
-      lineHasComma_ = true;
-    }
-    if (lf == nullptr) {
-      lastWasCr_ = last[-1] == '\r';
-      break;
-    }
-    // The byte before the LF: in this piece, or the last of the one before.
-    if (lf > p ? lf[-1] == '\r' : lastWasCr_) {
-      ended += lineHasComma_ ? 1 : 0;
-      lineHasComma_ = false;
-    }
-    lastWasCr_ = false;
-    p = lf + 1;
-  }
-  if (ended != 0) {
-    records_.fetch_add(ended, std::memory_order_relaxed);
+  if (const std::uint64_t ended = counter_.Take(piece)) {
+    records_.fetch_add(static_cast<std::int64_t>(ended), std::memory_order_relaxed);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "link/link_context.h"
+#include "link/record_line_count.h"
 
 namespace vantrel::link {
 
@@ -34,8 +35,7 @@ class LogFetchProgress {
   std::atomic<std::int64_t> records_{0};
   std::atomic<bool> ended_{false};
   std::atomic<bool> textPosted_{false};
-  bool lineHasComma_ = false;  // the line so far, across pieces
-  bool lastWasCr_ = false;
+  RecordLineCounter counter_;
 };
 
 // Fetches records logOffset onwards, logCount of them. Runs on a worker thread
