@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/byte_mask.h"
 #include "link/device_clock.h"
 #include "link/log_transfer.h"
 #include "model/units.h"
@@ -67,42 +68,52 @@ DeviceTime RecordTime(std::string_view field) {
   return negative ? 0u - value : value;
 }
 
-// A high bit in every byte of x that is zero, and in no other byte.
-inline std::uint64_t ZeroBytes(std::uint64_t x) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu;
-  return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
+// The CR of every CR LF in [first, last), in order: the ends of the lines
+// there (a lone CR or LF ends no line). Taken from masks of 64 bytes at a
+// time, so that finding a line's end waits neither for a search from the
+// line's start nor for a branch per byte.
+class CrLfScan {
+ public:
+  CrLfScan(const char* first, const char* last) : block_(first), last_(last) { Load(); }
 
-// The end of the line that begins at `from`: its CR LF, or `last` for a last
-// line without one. A lone CR or LF ends no line.
-const char* LineEnd(const char* from, const char* last) {
-  const char* cr = from;
-  if constexpr (std::endian::native == std::endian::little) {
-    // A record's text is short: a look at its first bytes, eight at a time
-    // (the seven pairs that start in them), costs less than a call or a
-    // branch per byte.
-    const char* const near = from + 24;
-    for (; last - cr >= 8 && cr < near; cr += 7) {
-      std::uint64_t eight;
-      std::memcpy(&eight, cr, sizeof eight);
-      const std::uint64_t crlf =
-          ZeroBytes(eight ^ 0x0D0D0D0D0D0D0D0Du) & (ZeroBytes(eight ^ 0x0A0A0A0A0A0A0A0Au) >> 8);
-      if (crlf != 0) {
-        return cr + std::countr_zero(crlf) / 8;
+  // The next CR LF's CR, or `last` once none is left.
+  const char* Next() {
+    while (crlf_ == 0) {
+      if (static_cast<std::size_t>(last_ - block_) <= kMaskBlock) {
+        return last_;
       }
+      block_ += kMaskBlock;
+      Load();
+    }
+    const char* cr = block_ + std::countr_zero(crlf_);
+    crlf_ &= crlf_ - 1;
+    return cr;
+  }
+
+ private:
+  void Load() {
+    const std::size_t n = std::min(kMaskBlock, static_cast<std::size_t>(last_ - block_));
+    const char* bytes = block_;
+    char tail[kMaskBlock];
+    if (n < kMaskBlock) {
+      // Zero bytes after the text: neither CR nor LF.
+      std::memset(tail, 0, sizeof tail);
+      std::memcpy(tail, block_, n);
+      bytes = tail;
+    }
+    const std::uint64_t cr = ByteMask(bytes, '\r');
+    crlf_ = cr & (ByteMask(bytes, '\n') >> 1);
+    // A CR on the block's last byte, its LF the next block's first.
+    if (n == kMaskBlock && last_ - block_ > static_cast<std::ptrdiff_t>(kMaskBlock) &&
+        block_[kMaskBlock] == '\n') {
+      crlf_ |= cr & (std::uint64_t{1} << (kMaskBlock - 1));
     }
   }
-  for (; cr < last; ++cr) {
-    cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(last - cr)));
-    if (cr == nullptr) {
-      break;
-    }
-    if (cr + 1 < last && cr[1] == '\n') {
-      return cr;
-    }
-  }
-  return last;
-}
+
+  const char* block_;  // the block the mask is of
+  const char* const last_;
+  std::uint64_t crlf_ = 0;  // the CRs of the block's CR LFs not yet taken
+};
 
 // The comma of a record line that starts as a device writes it, with its
 // time in plain digits right before the comma, and that time in *time (as
@@ -163,14 +174,13 @@ class LineBuffer {
 std::uint64_t MakeFileLines(const char* line, const char* const last, const char* const textEnd,
                             DeviceTimeFormatter& timeText, LineBuffer& lines) {
   std::uint64_t made = 0;
+  CrLfScan lineEnds(line, last);
   while (line < last) {
+    // Every CR LF ends a line: the next one ends this line.
+    const char* const end = lineEnds.Next();
     DeviceTime time = 0;
-    const char* comma = CommaAfterPlainTime(line, last, &time);
-    const char* end = nullptr;
-    if (comma != nullptr) {
-      end = LineEnd(comma + 1, last);
-    } else {
-      end = LineEnd(line, last);
+    const char* comma = CommaAfterPlainTime(line, end, &time);
+    if (comma == nullptr) {
       comma =
           static_cast<const char*>(std::memchr(line, ',', static_cast<std::size_t>(end - line)));
       if (comma != nullptr) {

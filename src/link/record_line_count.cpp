@@ -5,39 +5,9 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "link/byte_mask.h"
 
 namespace vantrel::link {
-
-namespace {
-
-constexpr std::size_t kBlock = 64;
-
-// Bit k set where block[k] is `byte`.
-inline std::uint64_t ByteMask(const char* block, char byte) {
-#if defined(__SSE2__)
-  // Sixteen bytes compared at once: a byte at a time costs more than the
-  // receive itself.
-  const __m128i wanted = _mm_set1_epi8(byte);
-  std::uint64_t mask = 0;
-  for (std::size_t at = 0; at < kBlock; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + at));
-    const auto bits = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)));
-    mask |= std::uint64_t{bits} << at;
-  }
-  return mask;
-#else
-  std::uint64_t mask = 0;
-  for (std::size_t k = 0; k < kBlock; ++k) {
-    mask |= std::uint64_t{block[k] == byte} << k;
-  }
-  return mask;
-#endif
-}
-
-}  // namespace
 
 // Every line with a comma has one first comma: the first comma after the
 // line's start, with no line end between. The records ended in a piece are
@@ -51,11 +21,11 @@ std::uint64_t RecordLineCounter::Take(std::string_view piece) {
   bool pending = !lineHasComma_;  // a line began and shows no comma yet
   bool crBefore = lastWasCr_;
   std::uint64_t firstCommas = 0;
-  for (std::size_t at = 0; at < piece.size(); at += kBlock) {
-    const std::size_t n = std::min(kBlock, piece.size() - at);
+  for (std::size_t at = 0; at < piece.size(); at += kMaskBlock) {
+    const std::size_t n = std::min(kMaskBlock, piece.size() - at);
     const char* block = piece.data() + at;
-    char last[kBlock];
-    if (n < kBlock) {
+    char last[kMaskBlock];
+    if (n < kMaskBlock) {
       // Zero bytes after the piece's end: neither comma nor line end.
       std::memset(last, 0, sizeof last);
       std::memcpy(last, block, n);
