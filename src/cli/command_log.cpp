@@ -19,6 +19,7 @@
 #include "cli/unit_operations.h"
 #include "link/log_transfer.h"
 #include "platform/durable_file.h"
+#include "platform/file_commit.h"
 #include "platform/local_time.h"
 #include "platform/standard_streams.h"
 
@@ -37,6 +38,10 @@ const char* Extension(LogFormat format) {
   }
   return "txt";
 }
+
+// The log text after which a fetch's file is handed to the disk again
+// (about one and a half times as many bytes of its lines).
+constexpr std::uint64_t kWriteBackEvery = std::uint64_t{8} * 1024 * 1024;
 
 // The time a log fetch adds to the deadline: the --timeout again for every
 // kRecordsPerTimeout records asked for (a LAN unit sends far more in that
@@ -158,7 +163,20 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
       // The lines are made and written on a thread of their own while the
       // next run of the reply arrives.
       LogFileWriter writer(fetch.format, offset, options.deviceCharset, file);
-      LogWritePipe pipe([&](std::string_view run) { return writer.Write(run); });
+      // A file's lines go to the disk while the rest arrives: its sync at
+      // the end then waits for the last few MiB, not for the whole file.
+      std::uint64_t sinceWriteBack = 0;
+      LogWritePipe pipe([&](std::string_view run) {
+        if (!writer.Write(run)) {
+          return false;
+        }
+        sinceWriteBack += run.size();
+        if (file == stdout || sinceWriteBack < kWriteBackEvery) {
+          return true;
+        }
+        sinceWriteBack = 0;
+        return platform::StartFileWriteBack(file);
+      });
       failed = FetchUnitLog(
           address, 0, *count, [&](std::string_view run) { return pipe.Take(run); }, &log, onPiece);
       const bool piped = pipe.Finish(&writeError);  // else writeError tells why

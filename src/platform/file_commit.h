@@ -11,6 +11,13 @@ namespace vantrel::platform {
 // disk. False when either step fails.
 bool SyncFile(std::FILE* file);
 
+// Flushes the stream's buffer and asks the OS to start putting the file's
+// data on the disk without waiting for it, so that the SyncFile after more
+// writes has only the rest left to wait for. False, with errno telling why,
+// when the flush fails; the start itself is a hint (Linux has the call; other
+// systems only flush).
+bool StartFileWriteBack(std::FILE* file);
+
 // Renames `from` to `to`, replacing a file that is there, then makes the
 // rename itself durable. False, with errno telling why, when either step
 // fails; *renamed (when given) tells whether the rename was done: when it

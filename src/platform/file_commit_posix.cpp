@@ -24,6 +24,18 @@ bool SyncFile(std::FILE* file) {
   return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
 }
 
+bool StartFileWriteBack(std::FILE* file) {
+  if (std::fflush(file) != 0) {
+    return false;
+  }
+#if defined(__linux__)
+  // Errors of the write-back (a full disk, a failed device) are the sync's
+  // to report; a file that is no regular one refuses the call.
+  (void)sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+  return true;
+}
+
 bool RenameReplacing(const std::string& from, const std::string& to, bool* renamed) {
   const bool done = std::rename(from.c_str(), to.c_str()) == 0;
   if (renamed != nullptr) {

@@ -13,6 +13,10 @@ bool SyncFile(std::FILE* file) {
   return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
 }
 
+bool StartFileWriteBack(std::FILE* file) {
+  return std::fflush(file) == 0;
+}
+
 bool RenameReplacing(const std::string& from, const std::string& to, bool* renamed) {
   if (renamed != nullptr) {
     *renamed = false;
