@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -33,6 +34,18 @@ inline std::uint64_t ByteMask(const char* block, char byte) {
   }
   return mask;
 #endif
+}
+
+// The block of `n` bytes (at most kMaskBlock) at `from` as kMaskBlock bytes
+// to mask: `from` itself when it is whole, else its bytes copied to
+// `padding` and followed by zero bytes, none of which the masks look for.
+inline const char* WholeBlock(const char* from, std::size_t n, char (&padding)[kMaskBlock]) {
+  if (n == kMaskBlock) {
+    return from;
+  }
+  std::memset(padding, 0, sizeof padding);
+  std::memcpy(padding, from, n);
+  return padding;
 }
 
 }  // namespace vantrel::link

@@ -93,14 +93,8 @@ class CrLfScan {
  private:
   void Load() {
     const std::size_t n = std::min(kMaskBlock, static_cast<std::size_t>(last_ - block_));
-    const char* bytes = block_;
-    char tail[kMaskBlock];
-    if (n < kMaskBlock) {
-      // Zero bytes after the text: neither CR nor LF.
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, block_, n);
-      bytes = tail;
-    }
+    char padding[kMaskBlock];
+    const char* const bytes = WholeBlock(block_, n, padding);
     const std::uint64_t cr = ByteMask(bytes, '\r');
     crlf_ = cr & (ByteMask(bytes, '\n') >> 1);
     // A CR on the block's last byte, its LF the next block's first.

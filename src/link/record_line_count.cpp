@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
-#include <cstring>
 
 #include "link/byte_mask.h"
 
@@ -23,14 +22,8 @@ std::uint64_t RecordLineCounter::Take(std::string_view piece) {
   std::uint64_t firstCommas = 0;
   for (std::size_t at = 0; at < piece.size(); at += kMaskBlock) {
     const std::size_t n = std::min(kMaskBlock, piece.size() - at);
-    const char* block = piece.data() + at;
-    char last[kMaskBlock];
-    if (n < kMaskBlock) {
-      // Zero bytes after the piece's end: neither comma nor line end.
-      std::memset(last, 0, sizeof last);
-      std::memcpy(last, block, n);
-      block = last;
-    }
+    char padding[kMaskBlock];
+    const char* const block = WholeBlock(piece.data() + at, n, padding);
     const std::uint64_t cr = ByteMask(block, '\r');
     const std::uint64_t comma = ByteMask(block, ',');
     const std::uint64_t ends = ByteMask(block, '\n') & ((cr << 1) | std::uint64_t{crBefore});
