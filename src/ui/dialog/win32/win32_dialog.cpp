@@ -569,8 +569,10 @@ void Win32Dialog::MakeWindow(Win32Control& control, bool visible) {
   // measure of the frame's fonts.
   const Rect rect = FittedRect(control, control.text)
                         .value_or(units_.ToPixels(row.x, row.y, row.width, row.height));
-  HWND made = CreateWindowExW(exStyle, windowClass, control.text.c_str(), windowStyle, rect.x,
-                              rect.y, rect.width, rect.height, hwnd_,
+  // A multi-line edit takes its text once its limit is lifted.
+  const bool multiLine = row.kind == ControlKind::kEdit && (style & kMultiLine);
+  HWND made = CreateWindowExW(exStyle, windowClass, multiLine ? L"" : control.text.c_str(),
+                              windowStyle, rect.x, rect.y, rect.width, rect.height, hwnd_,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id & 0xFFFF)),
                               GetModuleHandleW(nullptr), nullptr);
   if (made == nullptr) {
@@ -590,8 +592,9 @@ void Win32Dialog::MakeWindow(Win32Control& control, bool visible) {
     SetWindowPos(made, before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
   SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
-  if (row.kind == ControlKind::kEdit && (style & kMultiLine)) {
+  if (multiLine) {
     SendMessageW(made, EM_SETLIMITTEXT, 0, 0);  // as long as memory allows
+    SetWindowTextW(made, control.text.c_str());
     const auto end = static_cast<WPARAM>(control.text.size());
     SendMessageW(made, EM_SETSEL, end, static_cast<LPARAM>(end));
     SendMessageW(made, EM_SCROLLCARET, 0, 0);
@@ -604,7 +607,7 @@ void Win32Dialog::MakeWindow(Win32Control& control, bool visible) {
   control.placed = rect;
   SetWindowSubclass(made, ControlProc, position, reinterpret_cast<DWORD_PTR>(this));
   control.hwnd = made;
-  control.text.clear();
+  control.text = std::wstring();  // the window holds it now
   if (row.kind == ControlKind::kDropDownList) {
     for (std::size_t i = 0; i < control.entries.size(); ++i) {
       SendMessageW(made, CB_INSERTSTRING, i,
@@ -958,11 +961,11 @@ void Win32Dialog::ApplyShown(std::vector<Win32Control*> changed) {
         continue;
       }
     }
-    RunMarquee(*control, wanted);
     const bool now = (GetWindowLongPtrW(control->hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
     if (wanted == now || (onScreen && positions == nullptr)) {
       continue;
     }
+    RunMarquee(*control, wanted);
     focusHidden = focusHidden || (!wanted && control->hwnd == focus);
     if (!onScreen) {
       ::ShowWindow(control->hwnd, wanted ? SW_SHOWNA : SW_HIDE);
