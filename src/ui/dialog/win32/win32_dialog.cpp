@@ -564,6 +564,11 @@ void Win32Dialog::MakeWindow(Win32Control& control, bool visible) {
       windowStyle |= WS_BORDER;
       break;
   }
+  if (control.ownFont) {
+    if (HFONT own = MakeFont(*control.ownFont)) {
+      control.font = own;
+    }
+  }
   // Every control is made where it fits its text and entries (a drop-down
   // list as high as its opened list): each move of a window costs Wine a new
   // measure of the frame's fonts.
@@ -1140,16 +1145,18 @@ void Win32Dialog::SetControlFont(int id, const FontRequest& font) {
   if (control == nullptr) {
     return;
   }
+  if (control->hwnd == nullptr) {
+    control->ownFont = font;  // made with its window (the clocks' font is not needed at start)
+    return;
+  }
   HFONT made = MakeFont(font);
   if (made == nullptr) {
     return;
   }
   control->font = made;
   control->ownFont = font;
-  if (control->hwnd != nullptr) {
-    SendMessageW(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
-    FitToText(*control);
-  }
+  SendMessageW(control->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(made), TRUE);
+  FitToText(*control);
 }
 
 bool Win32Dialog::IsChecked(int id) const {
