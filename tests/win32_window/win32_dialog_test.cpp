@@ -159,6 +159,10 @@ TEST(Win32Dialog, AControlHiddenAtTheWindowsShowKeepsWhatItWasGivenAndItsPlaceIn
   given();
   window.ShowPane(pane, true);
   given();
+  // With its window as without: the selected entry stays selected when an
+  // entry goes before it.
+  window.AddListEntry(kSortedList, "0", 0);
+  EXPECT_EQ(window.ListSelection(kSortedList), 3);
   HWND offset = window.Dialog().Control(kOffsetEdit);
   EXPECT_TRUE(IsWindowVisible(offset));
   EXPECT_EQ(WideText(offset), L"+9");
