@@ -1146,7 +1146,7 @@ void Win32Dialog::SetControlFont(int id, const FontRequest& font) {
     return;
   }
   if (control->hwnd == nullptr) {
-    control->ownFont = font;  // made with its window (the clocks' font is not needed at start)
+    control->ownFont = font;  // made with its window
     return;
   }
   HFONT made = MakeFont(font);
