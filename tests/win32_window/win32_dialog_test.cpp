@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "win32_test_window.h"
 
@@ -125,6 +126,64 @@ TEST(Win32Dialog, EnterDoesNothingAndEscEndsTheWindow) {
   PostMessageW(window.Hwnd(kNameEdit), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_TRUE(PumpUntil(window.Dialog(), [&] { return window.ends == 1; }));
   EXPECT_FALSE(IsWindowVisible(window.Dialog().Handle()));
+}
+
+// A control hidden when the window shows gets its window only when it shows
+// itself: what the program gave it meanwhile is read back the same, and is
+// there when it shows, at its place in the dialog manager's order.
+TEST(Win32Dialog, AControlHiddenAtTheWindowsShowKeepsWhatItWasGivenAndItsPlaceInTheOrder) {
+  RecordingWindow window;
+  const int pane =
+      window.CreatePane(std::vector<int>{kOffsetEdit, kSortedList, kFirstRadio, kSecondRadio});
+  window.ShowPane(pane, false);
+  window.SetControlText(kOffsetEdit, "+9");
+  window.EnableControl(kOffsetEdit, false);
+  window.AddListEntry(kSortedList, "b", 2);
+  window.AddListEntry(kSortedList, "c", 3);
+  window.SelectListEntry(kSortedList, 1);
+  window.AddListEntry(kSortedList, "A", 1);  // before the selected "c", which stays selected
+  window.SetChecked(kSecondRadio, true);
+  window.Backend().ShowWindow();
+
+  const auto given = [&window] {
+    EXPECT_EQ(window.ControlText(kOffsetEdit), "+9");
+    EXPECT_FALSE(window.Backend().IsControlEnabled(kOffsetEdit));
+    ASSERT_EQ(window.ListCount(kSortedList), 3);
+    EXPECT_EQ(window.ListEntryText(kSortedList, 0), "A");
+    EXPECT_EQ(window.ListEntryData(kSortedList, 0), 1);
+    EXPECT_EQ(window.ListSelection(kSortedList), 2);
+    EXPECT_EQ(window.ListEntryText(kSortedList, 2), "c");
+    EXPECT_FALSE(window.IsChecked(kFirstRadio));
+    EXPECT_TRUE(window.IsChecked(kSecondRadio));
+  };
+  given();
+  window.ShowPane(pane, true);
+  given();
+  // With its window as without: the selected entry stays selected when an
+  // entry goes before it.
+  window.AddListEntry(kSortedList, "0", 0);
+  EXPECT_EQ(window.ListSelection(kSortedList), 3);
+  HWND offset = window.Dialog().Control(kOffsetEdit);
+  EXPECT_TRUE(IsWindowVisible(offset));
+  EXPECT_EQ(WideText(offset), L"+9");
+  EXPECT_FALSE(IsWindowEnabled(offset));
+  // The checked radio button carries its group's tab stop.
+  EXPECT_FALSE(GetWindowLongPtrW(window.Hwnd(kFirstRadio), GWL_STYLE) & WS_TABSTOP);
+  EXPECT_TRUE(GetWindowLongPtrW(window.Hwnd(kSecondRadio), GWL_STYLE) & WS_TABSTOP);
+
+  std::vector<int> order;
+  for (HWND child = GetWindow(window.Dialog().Handle(), GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    order.push_back(GetDlgCtrlID(child));
+  }
+  EXPECT_EQ(order, (std::vector<int>{kNameLabel, kNameEdit, kOffsetEdit, kConnectButton,
+                                     kSortedList, kFirstRadio, kSecondRadio, kBar, kCountEdit}));
+  // Tab goes from the name through the edit that came late to the button.
+  window.FocusControl(kNameEdit);
+  EXPECT_EQ(GetNextDlgTabItem(window.Dialog().Handle(), window.Hwnd(kNameEdit), FALSE),
+            window.Hwnd(kConnectButton));  // the disabled edit is passed over
+  window.EnableControl(kOffsetEdit, true);
+  EXPECT_EQ(GetNextDlgTabItem(window.Dialog().Handle(), window.Hwnd(kNameEdit), FALSE), offset);
 }
 
 TEST(Win32Dialog, ASortedListKeepsItsEntriesInOrderCaseIgnored) {

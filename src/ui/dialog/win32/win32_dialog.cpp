@@ -430,7 +430,9 @@ void Win32Dialog::OnDpiChanged(int dpi, const RECT& suggested) {
     Win32Control& control = controls_[i];
     control.font = control.ownFont ? MakeFont(*control.ownFont) : font_;
     control.rightLimit = RightLimitOf(table[i], table.data(), table.size(), units_);
-    SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+    if (control.hwnd != nullptr) {
+      SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+    }
   }
   FreeFonts(std::move(old));
   for (Win32Control& control : controls_) {
@@ -456,6 +458,7 @@ void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
     control.rightLimit = RightLimitOf(row, table, count, units_);
     control.shown = !(row.style & kHidden);
     control.font = font_;
+    control.text = ShownText(row.text);
     if (row.kind == ControlKind::kRadioButton) {
       if ((row.style & kGroupStart) || radioGroup < 0) {
         radioGroup = static_cast<int>(controls_.size());
@@ -466,14 +469,27 @@ void Win32Dialog::CreateControls(const ControlRow* table, std::size_t count,
     if (row.id != kNoId) {
       byId_[row.id] = position;
     }
-    controls_.push_back(control);
-    controls_[position].hwnd = CreateControl(row, position);
+    controls_.push_back(std::move(control));
   }
 }
 
-HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
+bool Win32Dialog::IsWanted(const Win32Control& control) const {
+  return control.shown && IsPaneChainShown(control.pane);
+}
+
+HWND Win32Dialog::WindowOf(Win32Control& control) {
+  if (control.hwnd == nullptr) {
+    // On the screen every control shown has its window already.
+    MakeWindow(control, IsWanted(control) && !IsWindowVisible(hwnd_));
+  }
+  return control.hwnd;
+}
+
+void Win32Dialog::MakeWindow(Win32Control& control, bool visible) {
+  const std::size_t position = static_cast<std::size_t>(&control - controls_.data());
+  const ControlRow& row = control.row;
   const unsigned style = row.style;
-  DWORD windowStyle = WS_CHILD | ((style & kHidden) ? 0 : WS_VISIBLE);
+  DWORD windowStyle = WS_CHILD | (visible ? WS_VISIBLE : 0) | (control.enabled ? 0 : WS_DISABLED);
   if (style & kTabStop) {
     windowStyle |= WS_TABSTOP;
   }
@@ -548,35 +564,81 @@ HWND Win32Dialog::CreateControl(const ControlRow& row, std::size_t position) {
       windowStyle |= WS_BORDER;
       break;
   }
-  // Every control is made where it fits its text (a drop-down list, still
-  // empty, as high as its opened list): each move of a window costs Wine a
-  // new measure of the frame's fonts, and the start makes a hundred.
-  const std::wstring text = ShownText(row.text);
-  const Rect rect = FittedRect(controls_[position], text)
-                        .value_or(units_.ToPixels(row.x, row.y, row.width, row.height));
-  HWND control = CreateWindowExW(exStyle, windowClass, text.c_str(), windowStyle, rect.x, rect.y,
-                                 rect.width, rect.height, hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id & 0xFFFF)),
-                                 GetModuleHandleW(nullptr), nullptr);
-  if (control == nullptr) {
-    return nullptr;
+  if (control.ownFont) {
+    if (HFONT own = MakeFont(*control.ownFont)) {
+      control.font = own;
+    }
   }
-  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  if (row.kind == ControlKind::kEdit && (style & kMultiLine)) {
-    SendMessageW(control, EM_SETLIMITTEXT, 0, 0);  // as long as memory allows
+  // Every control is made where it fits its text and entries (a drop-down
+  // list as high as its opened list): each move of a window costs Wine a new
+  // measure of the frame's fonts.
+  const Rect rect = FittedRect(control, control.text)
+                        .value_or(units_.ToPixels(row.x, row.y, row.width, row.height));
+  // A multi-line edit takes its text once its limit is lifted.
+  const bool multiLine = row.kind == ControlKind::kEdit && (style & kMultiLine);
+  HWND made = CreateWindowExW(exStyle, windowClass, multiLine ? L"" : control.text.c_str(),
+                              windowStyle, rect.x, rect.y, rect.width, rect.height, hwnd_,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.id & 0xFFFF)),
+                              GetModuleHandleW(nullptr), nullptr);
+  if (made == nullptr) {
+    return;
+  }
+  // A new child goes last in the order: after its predecessor when a later
+  // control has its window already.
+  HWND before = HWND_TOP;
+  bool laterMade = false;
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (i < position && controls_[i].hwnd != nullptr) {
+      before = controls_[i].hwnd;
+    }
+    laterMade = laterMade || (i > position && controls_[i].hwnd != nullptr);
+  }
+  if (laterMade) {
+    SetWindowPos(made, before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(control.font), FALSE);
+  if (multiLine) {
+    SendMessageW(made, EM_SETLIMITTEXT, 0, 0);  // as long as memory allows
+    SetWindowTextW(made, control.text.c_str());
+    const auto end = static_cast<WPARAM>(control.text.size());
+    SendMessageW(made, EM_SETSEL, end, static_cast<LPARAM>(end));
+    SendMessageW(made, EM_SCROLLCARET, 0, 0);
   }
   if (row.kind == ControlKind::kSeparator) {
     // The etched line's edges may widen it as it is made: back to its place.
-    SetWindowPos(control, nullptr, rect.x, rect.y, rect.width, rect.height,
+    SetWindowPos(made, nullptr, rect.x, rect.y, rect.width, rect.height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  controls_[position].placed = rect;
-  SetWindowSubclass(control, ControlProc, position, reinterpret_cast<DWORD_PTR>(this));
+  control.placed = rect;
+  SetWindowSubclass(made, ControlProc, position, reinterpret_cast<DWORD_PTR>(this));
+  control.hwnd = made;
+  control.text = std::wstring();  // the window holds it now
   if (row.kind == ControlKind::kDropDownList) {
-    controls_[position].hwnd = control;
-    FitClosedHeight(controls_[position]);
+    for (std::size_t i = 0; i < control.entries.size(); ++i) {
+      SendMessageW(made, CB_INSERTSTRING, i,
+                   reinterpret_cast<LPARAM>(control.entries[i].first.c_str()));
+      SendMessageW(made, CB_SETITEMDATA, i, control.entries[i].second);
+    }
+    control.entries.clear();
+    SendMessageW(made, CB_SETCURSEL, static_cast<WPARAM>(control.selection), 0);
+    FitClosedHeight(control);
   }
-  return control;
+  if (control.checked) {
+    SetCheck(control, *control.checked);
+  }
+  ApplyBusy(control);
+}
+
+std::wstring Win32Dialog::TextOf(const Win32Control& control) const {
+  return control.hwnd != nullptr ? WindowText(control.hwnd) : control.text;
+}
+
+void Win32Dialog::PutText(Win32Control& control, const std::wstring& text) {
+  if (control.hwnd != nullptr) {
+    SetWindowTextW(control.hwnd, text.c_str());
+  } else {
+    control.text = text;
+  }
 }
 
 void Win32Dialog::PlaceFromTable(Win32Control& control) {
@@ -643,7 +705,7 @@ std::optional<Rect> Win32Dialog::FittedRect(const Win32Control& control, const s
     needed = CheckMarkWidth() + units_.charWidth + TextWidth(control, text);
   } else if (row.kind == ControlKind::kDropDownList) {
     int widest = 0;
-    const int count = static_cast<int>(SendMessageW(control.hwnd, CB_GETCOUNT, 0, 0));
+    const int count = ListCount(row.id);
     for (int i = 0; i < count; ++i) {
       widest = std::max(widest, TextWidth(control, ShownText(ListEntryText(row.id, i))));
     }
@@ -724,9 +786,16 @@ Win32Control* Win32Dialog::FindByHandle(HWND hwnd) {
   return nullptr;
 }
 
-HWND Win32Dialog::Control(int id) const {
-  const Win32Control* control = Find(id);
-  return control == nullptr ? nullptr : control->hwnd;
+HWND Win32Dialog::Control(int id) {
+  Win32Control* control = Find(id);
+  return control == nullptr ? nullptr : WindowOf(*control);
+}
+
+const std::vector<Win32Control>& Win32Dialog::Controls() {
+  for (Win32Control& control : controls_) {
+    WindowOf(control);
+  }
+  return controls_;
 }
 
 void Win32Dialog::SetTitle(const std::string& title) {
@@ -801,6 +870,15 @@ void Win32Dialog::CentreOnScreen() {
 }
 
 void Win32Dialog::ShowWindow() {
+  if (!IsWindowVisible(hwnd_)) {
+    // The controls shown get their windows, in the tab order; the hidden
+    // ones when they first show.
+    for (Win32Control& control : controls_) {
+      if (control.hwnd == nullptr && IsWanted(control)) {
+        MakeWindow(control, true);
+      }
+    }
+  }
   ::ShowWindow(hwnd_, SW_SHOW);
   UpdateWindow(hwnd_);
   ReportNewlyShown();
@@ -877,11 +955,22 @@ void Win32Dialog::ApplyShown(std::vector<Win32Control*> changed) {
   HWND focus = GetFocus();
   bool focusHidden = false;
   for (Win32Control* control : changed) {
-    const bool wanted = control->shown && IsPaneChainShown(control->pane);
+    const bool wanted = IsWanted(*control);
+    if (control->hwnd == nullptr) {
+      // Before the window's first show, ShowWindow makes the window.
+      if (!wanted || !onScreen) {
+        continue;
+      }
+      MakeWindow(*control, false);  // shown below with the rest
+      if (control->hwnd == nullptr) {
+        continue;
+      }
+    }
     const bool now = (GetWindowLongPtrW(control->hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
     if (wanted == now || (onScreen && positions == nullptr)) {
       continue;
     }
+    RunMarquee(*control, wanted);
     focusHidden = focusHidden || (!wanted && control->hwnd == focus);
     if (!onScreen) {
       ::ShowWindow(control->hwnd, wanted ? SW_SHOWNA : SW_HIDE);
@@ -934,28 +1023,45 @@ bool Win32Dialog::IsControlShown(int id) const {
 }
 
 bool Win32Dialog::IsControlVisible(int id) const {
-  HWND control = Control(id);
-  return control != nullptr && IsWindowVisible(control);
+  const Win32Control* control = Find(id);
+  return control != nullptr && control->hwnd != nullptr && IsWindowVisible(control->hwnd);
 }
 
 void Win32Dialog::EnableControl(int id, bool enable) {
-  if (HWND control = Control(id)) {
-    EnableWindow(control, enable ? TRUE : FALSE);
+  if (Win32Control* control = Find(id)) {
+    if (control->hwnd != nullptr) {
+      EnableWindow(control->hwnd, enable ? TRUE : FALSE);
+    } else {
+      control->enabled = enable;
+    }
   }
 }
 
 bool Win32Dialog::IsControlEnabled(int id) const {
-  HWND control = Control(id);
-  return control != nullptr && IsWindowEnabled(control);
+  const Win32Control* control = Find(id);
+  if (control == nullptr) {
+    return false;
+  }
+  return control->hwnd != nullptr ? IsWindowEnabled(control->hwnd) != FALSE : control->enabled;
 }
 
 Rect Win32Dialog::ControlRect(int id) const {
-  HWND control = Control(id);
+  const Win32Control* control = Find(id);
   if (control == nullptr) {
     return Rect{};
   }
+  const ControlRow& row = control->row;
+  if (control->hwnd == nullptr && row.kind == ControlKind::kEdit) {
+    return units_.ToPixels(row.x, row.y, row.width, row.height);  // where it will be made
+  }
+  // Other kinds are made where their text fits: asked for, the window is
+  // made now, which changes nothing the program sees.
+  HWND hwnd = const_cast<Win32Dialog*>(this)->Control(id);
+  if (hwnd == nullptr) {
+    return Rect{};
+  }
   RECT rect{};
-  GetWindowRect(control, &rect);
+  GetWindowRect(hwnd, &rect);
   MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&rect), 2);
   return Rect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
@@ -970,16 +1076,18 @@ void Win32Dialog::SetControlText(int id, const std::string& text) {
     case ControlKind::kEdit:
       if (control->row.style & kMultiLine) {
         shown = WithCrLf(shown);
-        SetWindowTextW(control->hwnd, shown.c_str());
-        SendMessageW(control->hwnd, EM_SETSEL, shown.size(), static_cast<LPARAM>(shown.size()));
-        SendMessageW(control->hwnd, EM_SCROLLCARET, 0, 0);
+        PutText(*control, shown);
+        if (control->hwnd != nullptr) {
+          SendMessageW(control->hwnd, EM_SETSEL, shown.size(), static_cast<LPARAM>(shown.size()));
+          SendMessageW(control->hwnd, EM_SCROLLCARET, 0, 0);
+        }
       } else {
         auto given = givenBytes_.find(id);
         if (given != givenBytes_.end() && given->second.first == text &&
-            WindowText(control->hwnd) == shown) {
+            TextOf(*control) == shown) {
           return;
         }
-        SetWindowTextW(control->hwnd, shown.c_str());
+        PutText(*control, shown);
         givenBytes_[id] = {text, shown};
       }
       return;
@@ -989,8 +1097,8 @@ void Win32Dialog::SetControlText(int id, const std::string& text) {
       return;
     default:
       // A text that is already there is left alone: nothing to lay out or draw.
-      if (WindowText(control->hwnd) != shown) {
-        SetWindowTextW(control->hwnd, shown.c_str());
+      if (TextOf(*control) != shown) {
+        PutText(*control, shown);
         FitToText(*control);
       }
       return;
@@ -1002,7 +1110,7 @@ std::string Win32Dialog::ControlText(int id) const {
   if (control == nullptr || control->row.kind == ControlKind::kDropDownList) {
     return std::string();
   }
-  const std::wstring shown = WindowText(control->hwnd);
+  const std::wstring shown = TextOf(*control);
   if (control->row.kind == ControlKind::kEdit) {
     if (control->row.style & kMultiLine) {
       return TextFromWide(WithoutCr(shown));
@@ -1016,12 +1124,16 @@ std::string Win32Dialog::ControlText(int id) const {
 }
 
 void Win32Dialog::AppendControlText(int id, const std::string& text) {
-  const Win32Control* control = Find(id);
+  Win32Control* control = Find(id);
   if (control == nullptr || control->row.kind != ControlKind::kEdit ||
       !(control->row.style & kMultiLine)) {
     return;
   }
   const std::wstring shown = WithCrLf(ShownText(text));
+  if (control->hwnd == nullptr) {
+    control->text += shown;
+    return;
+  }
   const int length = GetWindowTextLengthW(control->hwnd);
   SendMessageW(control->hwnd, EM_SETSEL, length, length);
   SendMessageW(control->hwnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(shown.c_str()));
@@ -1031,6 +1143,10 @@ void Win32Dialog::AppendControlText(int id, const std::string& text) {
 void Win32Dialog::SetControlFont(int id, const FontRequest& font) {
   Win32Control* control = Find(id);
   if (control == nullptr) {
+    return;
+  }
+  if (control->hwnd == nullptr) {
+    control->ownFont = font;  // made with its window
     return;
   }
   HFONT made = MakeFont(font);
@@ -1048,6 +1164,9 @@ bool Win32Dialog::IsChecked(int id) const {
   if (control == nullptr || (control->row.kind != ControlKind::kCheckBox &&
                              control->row.kind != ControlKind::kRadioButton)) {
     return false;
+  }
+  if (control->hwnd == nullptr) {
+    return control->checked.value_or(false);
   }
   return SendMessageW(control->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -1069,7 +1188,11 @@ void Win32Dialog::SetChecked(int id, bool checked) {
   SetCheck(*control, checked);
 }
 
-void Win32Dialog::SetCheck(const Win32Control& control, bool checked) {
+void Win32Dialog::SetCheck(Win32Control& control, bool checked) {
+  if (control.hwnd == nullptr) {
+    control.checked = checked;  // given to the window when it is made
+    return;
+  }
   // A button already so is left alone: Wine restyles a radio button for
   // every check, which the connection layout's resets would pay some forty
   // times. A radio button carries the tab stop exactly while it is checked
@@ -1148,7 +1271,7 @@ int Win32Dialog::AddListEntry(int id, const std::string& text, int data) {
   }
   HWND list = control->hwnd;
   const std::wstring entry = ShownText(text);
-  const int count = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+  const int count = ListCount(id);
   int position = count;
   if (control->row.style & kSorted) {
     // After every entry that is not greater, case ignored.
@@ -1161,6 +1284,13 @@ int Win32Dialog::AddListEntry(int id, const std::string& text, int data) {
       }
       ++position;
     }
+  }
+  if (list == nullptr) {
+    control->entries.insert(control->entries.begin() + position, {entry, data});
+    if (control->selection >= position) {
+      ++control->selection;  // the selected entry moves down, as in the list's window
+    }
+    return position;
   }
   position = static_cast<int>(
       SendMessageW(list, CB_INSERTSTRING, position, reinterpret_cast<LPARAM>(entry.c_str())));
@@ -1177,14 +1307,20 @@ int Win32Dialog::AddListEntry(int id, const std::string& text, int data) {
 
 void Win32Dialog::ClearList(int id) {
   Win32Control* control = Find(id);
-  if (control != nullptr && control->row.kind == ControlKind::kDropDownList) {
-    SendMessageW(control->hwnd, CB_RESETCONTENT, 0, 0);
-    FitToText(*control);
+  if (control == nullptr || control->row.kind != ControlKind::kDropDownList) {
+    return;
   }
+  if (control->hwnd == nullptr) {
+    control->entries.clear();
+    control->selection = -1;
+    return;
+  }
+  SendMessageW(control->hwnd, CB_RESETCONTENT, 0, 0);
+  FitToText(*control);
 }
 
 void Win32Dialog::SetListEntries(int id, const std::vector<std::string>& entries) {
-  if (Control(id) == nullptr) {
+  if (Find(id) == nullptr) {
     return;
   }
   bool same = ListCount(id) == static_cast<int>(entries.size());
@@ -1201,9 +1337,16 @@ void Win32Dialog::SetListEntries(int id, const std::vector<std::string>& entries
 }
 
 void Win32Dialog::SelectListEntry(int id, int index) {
-  if (HWND list = Control(id)) {
-    const int count = ListCount(id);
-    SendMessageW(list, CB_SETCURSEL, index >= 0 && index < count ? index : -1, 0);
+  Win32Control* control = Find(id);
+  if (control == nullptr) {
+    return;
+  }
+  const int count = ListCount(id);
+  const int selection = index >= 0 && index < count ? index : -1;
+  if (control->hwnd == nullptr) {
+    control->selection = selection;
+  } else {
+    SendMessageW(control->hwnd, CB_SETCURSEL, static_cast<WPARAM>(selection), 0);
   }
 }
 
@@ -1211,6 +1354,9 @@ int Win32Dialog::ListSelection(int id) const {
   const Win32Control* control = Find(id);
   if (control == nullptr || control->row.kind != ControlKind::kDropDownList) {
     return -1;
+  }
+  if (control->hwnd == nullptr) {
+    return control->selection;
   }
   const LRESULT selection = SendMessageW(control->hwnd, CB_GETCURSEL, 0, 0);
   return selection == CB_ERR ? -1 : static_cast<int>(selection);
@@ -1221,6 +1367,9 @@ int Win32Dialog::ListCount(int id) const {
   if (control == nullptr || control->row.kind != ControlKind::kDropDownList) {
     return 0;
   }
+  if (control->hwnd == nullptr) {
+    return static_cast<int>(control->entries.size());
+  }
   return static_cast<int>(SendMessageW(control->hwnd, CB_GETCOUNT, 0, 0));
 }
 
@@ -1228,6 +1377,10 @@ std::string Win32Dialog::ListEntryText(int id, int index) const {
   const Win32Control* control = Find(id);
   if (control == nullptr || control->row.kind != ControlKind::kDropDownList || index < 0) {
     return std::string();
+  }
+  if (control->hwnd == nullptr) {
+    const auto at = static_cast<std::size_t>(index);
+    return at < control->entries.size() ? TextFromWide(control->entries[at].first) : std::string();
   }
   const LRESULT length = SendMessageW(control->hwnd, CB_GETLBTEXTLEN, index, 0);
   if (length == CB_ERR || length <= 0) {
@@ -1245,13 +1398,17 @@ int Win32Dialog::ListEntryData(int id, int index) const {
   if (control == nullptr || control->row.kind != ControlKind::kDropDownList) {
     return 0;
   }
+  if (control->hwnd == nullptr) {
+    const auto at = static_cast<std::size_t>(index);
+    return index >= 0 && at < control->entries.size() ? control->entries[at].second : 0;
+  }
   const LRESULT data = SendMessageW(control->hwnd, CB_GETITEMDATA, index, 0);
   return data == CB_ERR ? 0 : static_cast<int>(data);
 }
 
 void Win32Dialog::SetBusyRange(int id, int minimum, int maximum) {
-  HWND bar = Control(id);
-  if (bar == nullptr || Find(id)->row.kind != ControlKind::kProgressBar) {
+  const Win32Control* control = Find(id);
+  if (control == nullptr || control->row.kind != ControlKind::kProgressBar) {
     return;
   }
   Busy& busy = busy_[id];
@@ -1260,28 +1417,46 @@ void Win32Dialog::SetBusyRange(int id, int minimum, int maximum) {
   if (busy.value < minimum || busy.value > maximum) {
     busy.value = minimum;
   }
+  ApplyBusy(*control);
+}
+
+void Win32Dialog::ApplyBusy(const Win32Control& control) {
+  HWND bar = control.hwnd;
+  auto found = busy_.find(control.row.id);
+  if (bar == nullptr || found == busy_.end()) {
+    return;
+  }
+  const Busy& busy = found->second;
   LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
-  if (minimum == 0 && maximum == 0) {
+  if (busy.minimum == 0 && busy.maximum == 0) {
     // No range: the bar runs by itself.
     SetWindowLongPtrW(bar, GWL_STYLE, style | PBS_MARQUEE);
-    SendMessageW(bar, PBM_SETMARQUEE, TRUE, kMarqueeStepMs);
+    RunMarquee(control, IsWanted(control));
   } else {
     SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
     SetWindowLongPtrW(bar, GWL_STYLE, style & ~static_cast<LONG_PTR>(PBS_MARQUEE));
-    SendMessageW(bar, PBM_SETRANGE32, minimum, maximum);
+    SendMessageW(bar, PBM_SETRANGE32, busy.minimum, busy.maximum);
     SendMessageW(bar, PBM_SETPOS, busy.value, 0);
   }
   InvalidateRect(bar, nullptr, TRUE);
 }
 
+void Win32Dialog::RunMarquee(const Win32Control& control, bool shown) {
+  auto found = busy_.find(control.row.id);
+  if (control.hwnd != nullptr && found != busy_.end() && found->second.minimum == 0 &&
+      found->second.maximum == 0) {
+    SendMessageW(control.hwnd, PBM_SETMARQUEE, shown ? TRUE : FALSE, kMarqueeStepMs);
+  }
+}
+
 int Win32Dialog::BusyMaximum(int id) const {
   auto found = busy_.find(id);
-  return found == busy_.end() ? (Control(id) != nullptr ? 100 : 0) : found->second.maximum;
+  return found == busy_.end() ? (Find(id) != nullptr ? 100 : 0) : found->second.maximum;
 }
 
 void Win32Dialog::SetBusyValue(int id, int value) {
-  HWND bar = Control(id);
-  if (bar == nullptr || Find(id)->row.kind != ControlKind::kProgressBar) {
+  const Win32Control* control = Find(id);
+  if (control == nullptr || control->row.kind != ControlKind::kProgressBar) {
     return;
   }
   Busy& busy = busy_[id];
@@ -1289,9 +1464,11 @@ void Win32Dialog::SetBusyValue(int id, int value) {
     return;  // outside the range: the bar keeps its value
   }
   busy.value = value;
-  SendMessageW(bar, PBM_SETPOS, value, 0);
-  if (busy.countShown) {
-    InvalidateRect(bar, nullptr, TRUE);
+  if (control->hwnd != nullptr) {
+    SendMessageW(control->hwnd, PBM_SETPOS, value, 0);
+    if (busy.countShown) {
+      InvalidateRect(control->hwnd, nullptr, TRUE);
+    }
   }
 }
 
@@ -1301,12 +1478,14 @@ int Win32Dialog::BusyValue(int id) const {
 }
 
 void Win32Dialog::ShowBusyCount(int id, bool show) {
-  HWND bar = Control(id);
-  if (bar == nullptr || Find(id)->row.kind != ControlKind::kProgressBar) {
+  const Win32Control* control = Find(id);
+  if (control == nullptr || control->row.kind != ControlKind::kProgressBar) {
     return;
   }
   busy_[id].countShown = show;
-  InvalidateRect(bar, nullptr, TRUE);
+  if (control->hwnd != nullptr) {
+    InvalidateRect(control->hwnd, nullptr, TRUE);
+  }
 }
 
 std::string Win32Dialog::BusyText(int id) const {
@@ -1359,7 +1538,9 @@ void Win32Dialog::DropWindowInput() {
   MSG message;
   std::vector<HWND> targets{hwnd_};
   for (const Win32Control& control : controls_) {
-    targets.push_back(control.hwnd);
+    if (control.hwnd != nullptr) {
+      targets.push_back(control.hwnd);
+    }
   }
   for (HWND target : targets) {
     while (PeekMessageW(&message, target, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {

@@ -9,6 +9,14 @@
 // window too high for a 768-pixel screen. With the designed font both units
 // are the same.
 //
+// A control gets its window only when it first shows (the window's first
+// show makes those shown then, in the tab order) or when its handle is asked
+// for: the window starts with most of its groups hidden, and each window of
+// a control costs Wine a measure of the frame's fonts. Until then the
+// control keeps what the program gives it (text, enabled, checked, list
+// entries, font, shown) and its window is made with it, placed after its
+// predecessor in the table, so the dialog manager sees the same order.
+//
 // Posted messages: each body is moved into a heap object whose pointer
 // travels in PostMessageW's lParam; the window's procedure takes it back into
 // a unique_ptr. A failed post frees it at once; the bodies still queued when
@@ -48,6 +56,12 @@ struct Win32Control {
   Rect placed;           // where it was last put, in pixels
   // The font the program gave it (SetControlFont), made anew at a new DPI.
   std::optional<FontRequest> ownFont;
+  // Its state while it has no window yet.
+  std::wstring text;  // as shown (a multi-line edit's with CR LF)
+  bool enabled = true;
+  std::optional<bool> checked;                        // never set: as made
+  std::vector<std::pair<std::wstring, int>> entries;  // a drop-down list's, with their data
+  int selection = -1;
 };
 
 // The font of a FontRequest: its first installed name, else its last.
@@ -115,8 +129,10 @@ class Win32Dialog : public DialogBackend {
 
   // Win32's side, for the program, its tests and its driver.
   HWND Handle() const { return hwnd_; }
-  HWND Control(int id) const;
-  const std::vector<Win32Control>& Controls() const { return controls_; }
+  // The control's window, made now if it has none yet.
+  HWND Control(int id);
+  // Every control, each with its window (made now where it had none).
+  const std::vector<Win32Control>& Controls();
   const DialogUnits& Units() const { return units_; }
   // The dots per inch the fonts and places are made for.
   int Dpi() const { return dpi_; }
@@ -136,7 +152,16 @@ class Win32Dialog : public DialogBackend {
   LRESULT OnControlMessage(Win32Control& control, UINT message, WPARAM wParam, LPARAM lParam);
   void PaintBusyCount(const Win32Control& control);
 
-  HWND CreateControl(const ControlRow& row, std::size_t position);
+  // Makes the control's window with the state it was given meanwhile.
+  void MakeWindow(Win32Control& control, bool visible);
+  HWND WindowOf(Win32Control& control);
+  // Shown by the program, and in panes all shown.
+  bool IsWanted(const Win32Control& control) const;
+  std::wstring TextOf(const Win32Control& control) const;
+  void PutText(Win32Control& control, const std::wstring& text);
+  void ApplyBusy(const Win32Control& control);
+  // The marquee's timer runs only while the bar is shown.
+  void RunMarquee(const Win32Control& control, bool shown);
   void PlaceFromTable(Win32Control& control);
   void OnDpiChanged(int dpi, const RECT& suggested);
   // Where a control showing `text` stands when it fits it; empty for a kind
@@ -152,7 +177,7 @@ class Win32Dialog : public DialogBackend {
   const Win32Control* Find(int id) const;
   Win32Control* FindByHandle(HWND hwnd);
   // BM_SETCHECK where the button is not so already.
-  void SetCheck(const Win32Control& control, bool checked);
+  void SetCheck(Win32Control& control, bool checked);
   bool IsPaneChainShown(int pane) const;
   bool IsWithin(int pane, int outer) const;
   void ApplyShown(std::vector<Win32Control*> changed);

@@ -234,12 +234,14 @@ class Win32UiDriver : public UiDriver {
   // children, whether shown now or not.
   std::vector<int> TabOrder() const override {
     std::vector<int> order;
+    // Every control with its window first: a hidden one gets it late.
+    const std::vector<Win32Control>& controls = dialog_.Controls();
     for (HWND child = GetWindow(dialog_.Handle(), GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
       if (!(GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP)) {
         continue;
       }
-      for (const Win32Control& control : dialog_.Controls()) {
+      for (const Win32Control& control : controls) {
         if (control.hwnd == child) {
           order.push_back(control.row.id);
         }
