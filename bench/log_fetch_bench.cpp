@@ -322,13 +322,21 @@ struct CaseResult {
   long cliPeakKilobytes = -1;  // the CLI's highest peak over the rounds
 };
 
+// Removes a side's file from its last round and puts on the disk what
+// every side before left in the page cache: no side pays for the writeback
+// of another's file, whichever ran before it.
+void StartClean(const std::string& path) {
+  std::remove(path.c_str());
+  ::sync();
+}
+
 bool RunCase(const std::string& address, int records, int rounds, const std::string& fileBytes,
              const Paths& paths, vantrel::bench::ProgramRunner& runner, CaseResult* result) {
   bool same = true;
   // Each run writes a new file: replacing the last run's would add the cost
   // of dropping it, larger for the larger file the tool writes.
   auto tool = [&] {
-    std::remove(paths.tool.c_str());
+    StartClean(paths.tool);
     PhaseResult run = RunPhase([&] { return ToolFetchAndSave(address, records, paths.tool); });
     same = same && run.bytes == static_cast<long>(fileBytes.size());
     result->fileBytes = run.bytes;
@@ -337,7 +345,7 @@ bool RunCase(const std::string& address, int records, int rounds, const std::str
     return run.bytes > 0 ? run.seconds : -1;
   };
   auto bare = [&] {
-    std::remove(paths.bare.c_str());
+    StartClean(paths.bare);
     PhaseResult run =
         RunPhase([&] { return BareTransfer(address, records, fileBytes, paths.bare); });
     same = same && (result->replyBytes < 0 || run.bytes == result->replyBytes);
@@ -346,20 +354,20 @@ bool RunCase(const std::string& address, int records, int rounds, const std::str
     return run.bytes > 0 ? run.seconds : -1;
   };
   auto stream = [&] {
-    std::remove(paths.stream.c_str());
+    StartClean(paths.stream);
     PhaseResult run = RunPhase([&] { return StreamToFile(address, records, paths.stream, false); });
     same = same && (result->replyBytes < 0 || run.bytes == result->replyBytes);
     return run.bytes > 0 ? run.seconds : -1;
   };
   auto durableStream = [&] {
-    std::remove(paths.durableStream.c_str());
+    StartClean(paths.durableStream);
     PhaseResult run =
         RunPhase([&] { return StreamToFile(address, records, paths.durableStream, true); });
     same = same && (result->replyBytes < 0 || run.bytes == result->replyBytes);
     return run.bytes > 0 ? run.seconds : -1;
   };
   auto cli = [&] {
-    std::remove(paths.cli.c_str());
+    StartClean(paths.cli);
     const vantrel::bench::ProgramRun run =
         runner.RunReportingFailure({VANTREL_CLI_PATH, "-q", "-a", address, "log", "fetch", "-o",
                                     paths.cli, "--offset", std::to_string(kOffsetHours)},
@@ -373,6 +381,7 @@ bool RunCase(const std::string& address, int records, int rounds, const std::str
   // What the CLI spends before its fetch: its start and the settings read
   // (log count is those alone).
   auto cliStart = [&] {
+    ::sync();
     const vantrel::bench::ProgramRun run = runner.RunReportingFailure(
         {VANTREL_CLI_PATH, "-q", "-a", address, "log", "count"}, paths.cliOutput);
     return run.status == 0 ? run.seconds : -1.0;
