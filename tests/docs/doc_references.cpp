@@ -1,5 +1,6 @@
 #include "doc_references.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -96,8 +97,11 @@ Problems CheckDocument(const std::string& root, std::string_view document, std::
     const std::string where = std::string(document) + ":" + std::to_string(number) + ": ";
     auto check = [&](const std::string& path, const fs::path& from) {
       const std::string missing = MissingPart(rootPath / from, path);
-      if (!missing.empty())
-        problems.push_back(where + path + " names " + missing + ", which does not exist");
+      const std::string problem = where + path + " names " + missing + ", which does not exist";
+      // A link such as [LICENSE](LICENSE) names its file twice: one problem.
+      if (!missing.empty() &&
+          std::find(problems.begin(), problems.end(), problem) == problems.end())
+        problems.push_back(problem);
     };
     for (const std::regex* pattern : {&kRepositoryPath, &kRootFile}) {
       for (std::sregex_iterator it(line.begin(), line.end(), *pattern), end; it != end; ++it)
