@@ -123,7 +123,7 @@ expect_texts() {
     grep -rqxF --include='*.txt' -e "$text" "$pages" || fail "no page of $pages shows '$text'"
   done
 }
-# Each page's licence box shows the licence; there is one, on one page.
+# The licence page's text box shows the licence; the pages have no other.
 expect_licence_shown() {
   local boxes
   boxes=$(find "$1" -name '*-richedit*.txt')
