@@ -1,27 +1,35 @@
 # The Windows installer (build-windows/vantrel-setup.exe), made with NSIS
 # from data/windows/vantrel.nsi: the three programs stripped of their debug
 # information (which the build keeps for the tests), the how-to, the licence
-# statement of data/debian/copyright; the version is this project's.
+# (LICENSE, shown on the licence page and installed beside the programs), the
+# side picture of the welcome and finish pages rendered from the application
+# icon; the version is this project's.
 # Built on demand: cmake --build DIR --target vantrel_installer.
 find_program(VANTREL_MAKENSIS makensis)
 if(NOT VANTREL_MAKENSIS OR NOT TARGET vantrel)
   return()
 endif()
+find_program(VANTREL_PNGTOPNM pngtopnm REQUIRED)
+find_program(VANTREL_PPMTOBMP ppmtobmp REQUIRED)
 
-# The licence page shows the copyright file's statement as it stands: its
-# copyright line and the text of its licence paragraph.
-set(copyright_file ${PROJECT_SOURCE_DIR}/data/debian/copyright)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${copyright_file})
-file(READ ${copyright_file} copyright)
-if(NOT copyright MATCHES "\nCopyright: ([^\n]*)\nLicense: [^\n]*\n((( [^\n]*)\n)+)")
-  message(FATAL_ERROR "${copyright_file}: no Copyright and License paragraph")
-endif()
-set(copyright_line "Copyright: ${CMAKE_MATCH_1}")
-set(licence_lines "${CMAKE_MATCH_2}")
-string(REGEX REPLACE "(^|\n) " "\\1" licence_lines "${licence_lines}")
 set(stage ${CMAKE_BINARY_DIR}/installer)
-file(CONFIGURE OUTPUT ${stage}/licence.txt CONTENT "${copyright_line}\n\n${licence_lines}" @ONLY
-  NEWLINE_STYLE CRLF)
+# The licence installed beside the programs, with Windows' line ends for
+# Notepad (the text has no @NAME@ to replace: it is copied as it stands). The
+# licence page reads LICENSE itself: under Wine the page's text box turns a
+# CR LF pair into two line breaks where the text reaches it in two pieces.
+set(licence ${PROJECT_SOURCE_DIR}/LICENSE)
+configure_file(${licence} ${stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+
+set(side_picture ${stage}/side-picture.bmp)
+set(side_picture_script ${PROJECT_SOURCE_DIR}/cmake/windows/side_picture.cmake)
+add_custom_command(
+  OUTPUT ${side_picture}
+  COMMAND ${CMAKE_COMMAND} -DRSVG_CONVERT=${VANTREL_RSVG_CONVERT} -DPNGTOPNM=${VANTREL_PNGTOPNM}
+          -DPPMTOBMP=${VANTREL_PPMTOBMP} -DSVG=${PROJECT_SOURCE_DIR}/data/icons/vantrel.svg
+          -DOUTPUT=${side_picture} -P ${side_picture_script}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/vantrel.svg ${side_picture_script}
+  COMMENT "Rendering the installer's side picture"
+  VERBATIM)
 
 set(nsi ${PROJECT_SOURCE_DIR}/data/windows/vantrel.nsi)
 set(strip_commands)
@@ -47,10 +55,11 @@ function(vantrel_installer target file version)
     OUTPUT ${file}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${VANTREL_MAKENSIS} -V2 -WX -INPUTCHARSET UTF8 -DVERSION=${version}
-            -DPUBLISHER=${VANTREL_PUBLISHER} -DSTAGE=${stage} -DICON=${VANTREL_ICO}
-            -DOUTFILE=${file} ${nsi}
+            -DPUBLISHER=${VANTREL_PUBLISHER} -DSTAGE=${stage} -DLICENCE=${licence}
+            -DICON=${VANTREL_ICO} -DOUTFILE=${file} ${nsi}
     DEPENDS ${stage}/vantrel.exe ${stage}/vantrel-cli.exe ${stage}/vantrel-devsim.exe
-            ${stage}/README.txt ${stage}/licence.txt ${nsi} ${VANTREL_ICO}
+            ${stage}/README.txt ${stage}/LICENSE.txt ${licence} ${side_picture} ${nsi}
+            ${VANTREL_ICO}
     COMMENT "Making the Windows installer ${file}"
     VERBATIM)
   add_custom_target(${target} DEPENDS ${file})

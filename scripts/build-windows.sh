@@ -5,7 +5,7 @@
 # vantrel-devsim as their peer on loopback, saves a picture of the window
 # connected to the simulator, makes and checks the installer
 # (build-windows/vantrel-setup.exe) and packs the Windows programs with a short
-# how-to into build-windows/vantrel-windows.zip.
+# how-to and the licence into build-windows/vantrel-windows.zip.
 # Installs what is missing first (as root on a fresh Debian 12).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -120,5 +120,7 @@ for program in src/app/vantrel.exe tools/devsim/vantrel-devsim.exe src/cli/vantr
   x86_64-w64-mingw32-strip -o "$package/$(basename "$program")" "$build/$program"
 done
 cp scripts/windows-readme.txt "$package/README.txt"
+# The licence with Windows' line ends, as the installer stages it.
+cp "$build/installer/LICENSE.txt" "$package/LICENSE.txt"
 (cd "$build" && zip -qr vantrel-windows.zip vantrel-windows)
 echo "Windows programs: $PWD/$package.zip"

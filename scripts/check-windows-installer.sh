@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The Windows installer, made and checked as a user meets it: an older
-# version installed silently into a fresh Wine prefix, this version installed
-# over it, the installed programs run (vantrel-cli --version, vantrel-devsim
-# --help, the window against the installed simulator, its picture saved to
+# The Windows installer, made and checked as a user meets it: what it holds
+# (the licence, the side picture of its welcome and finish pages), its pages
+# gone through on an English and on a Japanese system (each page in that
+# language only, the licence page showing the licence; pictures of the pages
+# in BUILD/installer-pages-en and -ja), an older version installed silently
+# over that, this version installed silently over it, the installed programs
+# run (vantrel-cli and vantrel-devsim --version, vantrel-devsim --help, the
+# window against the installed simulator, its picture saved to
 # BUILD/vantrel-setup-window.png), then uninstalled silently; nothing of ours
 # may be left, neither file nor registry key.
 # Usage: check-windows-installer.sh [BUILD]   (default build-windows, made by
@@ -24,7 +28,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "error: $build is not a configured Windows build" >&2; exit 1; }
 
 echo "== Making the installer, $version and an older one to upgrade from"
-cmake --build "$build" --target vantrel_installer vantrel_installer_older >/dev/null
+cmake --build "$build" --target vantrel_installer vantrel_installer_older \
+  vantrel_installer_pages >/dev/null
 setup="$build/vantrel-setup.exe"
 older="$build/installer-older/vantrel-setup.exe"
 
@@ -48,6 +53,31 @@ fail() {
   echo "error: $*" >&2
   exit 1
 }
+# The licence as the repository has it, and a text file without Windows'
+# carriage returns (both without their last line ends).
+licence=$(cat LICENSE)
+without_cr() { tr -d '\r' <"$1"; }
+
+echo "== What the installer holds"
+contents="$build/installer-contents"
+rm -rf "$contents"
+7z x -y -o"$contents" "$setup" >/dev/null || fail "7z cannot unpack $setup"
+# The licence, installed beside the programs, with Windows' line ends.
+[ "$(without_cr "$contents/LICENSE.txt")" = "$licence" ] || fail "LICENSE.txt is not LICENSE"
+[ "$(grep -c $'\r$' "$contents/LICENSE.txt")" = "$(wc -l <LICENSE)" ] \
+  || fail "LICENSE.txt does not end its lines with CR LF"
+# The side picture of the welcome and finish pages: 164x314 pixels, 24 bits,
+# the application icon on its light ground, not NSIS's own picture. A pixel
+# (X, Y) from the top is at 54 + (313 - Y) * 492 + 3 * X, blue green red.
+picture="$contents/\$PLUGINSDIR/modern-wizard.bmp"
+bytes_at() { od -An -tx1 -j "$1" -N "$2" "$picture" | tr -d ' \n'; }
+[ "$(bytes_at 0 2)" = 424d ] || fail "the side picture is no BMP"
+[ "$(bytes_at 18 8)" = a40000003a010000 ] || fail "the side picture is not 164x314"
+[ "$(bytes_at 28 2)" = 1800 ] || fail "the side picture has not 24 bits a pixel"
+pixel() { bytes_at $((54 + (313 - $2) * 492 + 3 * $1)) 3; }
+[ "$(pixel 0 0)" = f1e7dd ] || fail "the side picture's corner is not its ground #dde7f1"
+[ "$(pixel 40 100)" = 794e1f ] || fail "the side picture has no icon (#1f4e79) at 40,100"
+echo "LICENSE.txt; side picture 164x314 with the icon"
 # The value NAME of our uninstall entry as "TYPE DATA" (REG_SZ Vantrel).
 uninstall_value() {
   "$wine" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' \
@@ -63,11 +93,73 @@ install_setup() {
   # Exactly these files, and the Start menu entry.
   local files
   files=$(find "$install_dir" -mindepth 1 -printf '%P ' | tr ' ' '\n' | sort | tr '\n' ' ')
-  [ "$files" = "README.txt uninstall.exe vantrel-cli.exe vantrel-devsim.exe vantrel.exe " ] \
+  [ "$files" = "LICENSE.txt README.txt uninstall.exe vantrel-cli.exe vantrel-devsim.exe vantrel.exe " ] \
     || fail "installed files: $files"
+  [ "$(without_cr "$install_dir/LICENSE.txt")" = "$licence" ] || fail "installed LICENSE.txt"
   [ -f "$shortcut" ] || fail "no Start menu entry $shortcut"
   expect_value DisplayVersion "REG_SZ $2"
 }
+
+# The installer's pages as a user goes through them (every check box on the
+# finish page cleared, so nothing starts), in the language the system
+# (LC_ALL for Wine) gives, into BUILD/installer-pages-LANGUAGE: page-N.png
+# and page-N/NN-CLASS.txt, each visible control's text.
+windows_path() { "$wine" winepath -w "$1" | tr -d '\r'; }
+go_through_pages() {
+  local pages="$build/installer-pages-$1"
+  rm -rf "$pages"
+  LC_ALL=$2 "$wine" "$build/tests/installer/vantrel_installer_pages.exe" \
+    "$(windows_path "$setup")" "$(windows_path "$pages")" >&2 \
+    || fail "the installer's pages ($1) could not be gone through"
+  echo "$pages"
+}
+# Japanese letters (kana, kanji, their punctuation and full-width forms).
+japanese='[\x{3000}-\x{30ff}\x{4e00}-\x{9fff}\x{ff00}-\x{ffef}]'
+# Each of the texts (one a line) is a control's whole text on some page.
+expect_texts() {
+  local pages=$1 text
+  shift
+  for text in "$@"; do
+    grep -rqxF --include='*.txt' -e "$text" "$pages" || fail "no page of $pages shows '$text'"
+  done
+}
+# The licence page's text box shows the licence; the pages have no other.
+expect_licence_shown() {
+  local boxes
+  boxes=$(find "$1" -name '*-richedit*.txt')
+  [ "$(wc -l <<<"$boxes")" = 1 ] && [ -n "$boxes" ] || fail "licence boxes in $1: ${boxes:-none}"
+  [ "$(without_cr "$boxes")" = "$licence" ] || fail "the licence page of $1 does not show LICENSE"
+}
+
+echo "== The installer's pages on an English system"
+pages=$(go_through_pages en C.UTF-8)
+expect_licence_shown "$pages"
+expect_texts "$pages" "Welcome to Vantrel $version Setup" \
+  "Vantrel is released under the Apache License, Version 2.0, shown above. Click Next to continue." \
+  "Start Vantrel" "Open README.txt (how to use the command-line tool)"
+if found=$(LC_ALL=C.UTF-8 grep -rlP --include='*.txt' "$japanese" "$pages"); then
+  fail "Japanese on the English pages: $found"
+fi
+echo "$(find "$pages" -name 'page-*.png' | wc -l) pages, English only: $pages"
+
+echo "== The installer's pages on a Japanese system, installing over the English one"
+pages=$(go_through_pages ja ja_JP.UTF-8)
+expect_licence_shown "$pages"
+expect_texts "$pages" "Vantrel $version セットアップへようこそ" \
+  "Vantrel は上の Apache License, Version 2.0 のもとで公開されています。お読みのうえ、次へ進んでください。" \
+  "Vantrel を起動する" "README.txt を開く (コマンドライン ツールの使い方)"
+# A text without Japanese is a name: the licence, the branding line with the
+# version, the folder.
+while IFS= read -r -d '' file; do
+  case $file in *-richedit*) continue ;; esac
+  text=$(without_cr "$file")
+  LC_ALL=C.UTF-8 grep -qP "$japanese" <<<"$text" && continue
+  case $text in
+    "Vantrel $version" | "Vantrel $version " | 'C:\Program Files\Vantrel') ;;
+    *) fail "English on the Japanese pages: '$text' ($file)" ;;
+  esac
+done < <(find "$pages" -name '*.txt' -print0)
+echo "$(find "$pages" -name 'page-*.png' | wc -l) pages, Japanese only: $pages"
 
 echo "== Installing an older version, then $version over it"
 install_setup "$older" 0.0.0.1
@@ -109,9 +201,13 @@ echo "== The installed programs"
 run_installed() {
   "$wine" "C:\\Program Files\\Vantrel\\$1" "${@:2}" 2>&1 | tr -d '\r'
 }
-cli_version=$(run_installed vantrel-cli.exe --version)
-[ "$cli_version" = "vantrel-cli $version" ] || fail "vantrel-cli --version: '$cli_version'"
-echo "$cli_version"
+licence_line="Licensed under the Apache License, Version 2.0."
+for program in vantrel-cli vantrel-devsim; do
+  program_version=$(run_installed "$program.exe" --version)
+  [ "$program_version" = "$program $version"$'\n'"$licence_line" ] \
+    || fail "$program --version: '$program_version'"
+  echo "$program_version" | paste -sd' '
+done
 devsim_help=$(run_installed vantrel-devsim.exe --help)
 if ! grep -q '^Usage: vantrel-devsim' <<<"$devsim_help" \
   || ! grep -qF 'vantrel-devsim: listening on A:PORT (udp UDP-PORT)' <<<"$devsim_help"; then

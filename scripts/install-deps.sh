@@ -4,7 +4,8 @@
 # With --windows: also the Windows cross build (MinGW-w64 with posix threads,
 # GoogleTest's sources to build it for Windows, Wine to run the tests, the
 # window's icon rendered from its SVG into an .ico, Wine's Marlett font for
-# the caption buttons, NSIS for the installer).
+# the caption buttons, NSIS for the installer, netpbm to write the installer's
+# side picture as BMP, 7-Zip to look inside the installer when checking it).
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,8 @@ packages=(
   lintian desktop-file-utils appstream
 )
 if [ "${1:-}" = "--windows" ]; then
-  packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip librsvg2-bin icoutils fonts-wine nsis)
+  packages+=(g++-mingw-w64-x86-64-posix googletest wine64 zip librsvg2-bin icoutils fonts-wine nsis
+    netpbm p7zip-full)
 fi
 
 missing=()

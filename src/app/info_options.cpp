@@ -37,9 +37,7 @@ Example: vantrel -a192.168.0.10 -n192.168.0.5
 // version number.
 std::string VersionLine() {
   const platform::VersionNumbers v = platform::ProgramVersion();
-  return "vantrel " + platform::VersionText(v) + " (" + std::to_string(v.major) + "." +
-         std::to_string(v.minor) + "." + std::to_string(v.build) + "." +
-         std::to_string(v.revision) + ")\n";
+  return "vantrel " + platform::VersionText(v) + " (" + platform::VersionNumberText(v) + ")\n";
 }
 
 }  // namespace
@@ -48,10 +46,10 @@ std::optional<int> AnswerInfoOption(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const bool help = std::strcmp(argv[i], "--help") == 0;
     if (help || std::strcmp(argv[i], "--version") == 0) {
-      if (help) {
-        std::fputs(kUsage, stdout);
-      }
-      std::fputs(VersionLine().c_str(), stdout);
+      // The help ends with the version line; the version names the licence.
+      const std::string text =
+          help ? kUsage + VersionLine() : VersionLine() + platform::kLicenceLine + "\n";
+      std::fputs(text.c_str(), stdout);
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
   }

@@ -61,7 +61,7 @@ int ProgramMain(int argc, char** argv) {
       "on one unit or many at once.",
       "vantrel-cli"};
   app.footer(kExitStatusText);
-  app.set_version_flag("--version", VersionString());
+  app.set_version_flag("--version", VersionString() + "\n" + vantrel::platform::kLicenceLine);
   app.require_subcommand(1);
   app.fallthrough();
 

@@ -16,4 +16,9 @@ std::string VersionText(const VersionNumbers& version) {
   return text;
 }
 
+std::string VersionNumberText(const VersionNumbers& version) {
+  return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+         std::to_string(version.build) + "." + std::to_string(version.revision);
+}
+
 }  // namespace vantrel::platform

@@ -63,17 +63,21 @@ TEST(InfoOptions, HelpPrintsUsageAndVersionWithoutADisplay) {
   EXPECT_EQ(run.output, kUsage);
 }
 
-TEST(InfoOptions, VersionPrintsTheVersionWithoutADisplay) {
+TEST(InfoOptions, VersionPrintsTheVersionAndTheLicenceWithoutADisplay) {
   const ProgramRun run = RunWithoutDisplay("--version");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "vantrel Version 1.00 (1.0.0.0)\n");
+  EXPECT_EQ(run.output,
+            "vantrel Version 1.00 (1.0.0.0)\n"
+            "Licensed under the Apache License, Version 2.0.\n");
 }
 
 // Among start options the first of the two counts and nothing connects.
 TEST(InfoOptions, AnsweredWhereverTheyStand) {
   ProgramRun run = RunWithoutDisplay("-a127.0.0.1 /n127.0.0.1 --version --help");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, "vantrel Version 1.00 (1.0.0.0)\n");
+  EXPECT_EQ(run.output,
+            "vantrel Version 1.00 (1.0.0.0)\n"
+            "Licensed under the Apache License, Version 2.0.\n");
   run = RunWithoutDisplay("--screenshot=/nonexistent/x.png --help -a127.0.0.1");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, kUsage);

@@ -194,7 +194,9 @@ TEST(CliProcess, HelpVersionAndUsage) {
   EXPECT_NE(subHelp.out.find("--delete-after"), std::string::npos) << subHelp.out;
   const CliRun version = RunCli({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "vantrel-cli 1.0.0.0\n");
+  EXPECT_EQ(version.out,
+            "vantrel-cli 1.0.0.0\n"
+            "Licensed under the Apache License, Version 2.0.\n");
   EXPECT_EQ(RunCli({"show"}).status, 2);
   EXPECT_EQ(RunCli({"-a", "127.0.13.99", "frobnicate"}).status, 2);
   EXPECT_EQ(RunCli({"-a", "127.0.13.99", "log", "fetch", "--delete-after"}).status, 2);

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOptionCase{{"--ignore-writes=yes"}, "ignore-writes"},
                       BadOptionCase{{"stray"}, "unknown option 'stray'"},
                       BadOptionCase{{"--help", "--bogus"}, "unknown option '--bogus'"},
+                      BadOptionCase{{"--version", "--bogus"}, "unknown option '--bogus'"},
                       BadOptionCase{{"--port", "0"}, "--port"},
                       BadOptionCase{{"--udp-port", "65536"}, "--udp-port"}));
 
@@ -68,6 +69,18 @@ TEST(DevsimProcess, HelpPrintsUsageAndExitsZero) {
   EXPECT_EQ(device.RunToExit({"--help"}), 0);
   EXPECT_EQ(device.Stdout().rfind("Usage: vantrel-devsim", 0), 0u) << device.Stdout();
   EXPECT_NE(device.Stdout().find("--fault-on"), std::string::npos);
+}
+
+TEST(DevsimProcess, VersionPrintsTheVersionAndTheLicenceAndExitsZero) {
+  DevsimRunner device;
+  EXPECT_EQ(device.RunToExit({"--port", "9", "--version"}), 0) << device.failure();
+  EXPECT_EQ(device.Stdout(),
+            "vantrel-devsim 1.0.0.0\n"
+            "Licensed under the Apache License, Version 2.0.\n");
+  EXPECT_EQ(device.Stderr(), "");
+  // With --help as well, the help is the answer.
+  EXPECT_EQ(device.RunToExit({"--version", "--help"}), 0) << device.failure();
+  EXPECT_EQ(device.Stdout().rfind("Usage: vantrel-devsim", 0), 0u) << device.Stdout();
 }
 
 // Ports other than the unit's, for tests and tunnels: the request and the

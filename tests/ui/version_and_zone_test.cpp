@@ -49,6 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Versions, VersionTextTest,
                                            VersionCase{{3, 10, 2, 0}, "Version 3.102"}),
                          [](const auto& testInfo) { return NameOf(testInfo.param.text); });
 
+// The whole number as --version prints it: each part in its own place.
+TEST(VersionNumberText, PrintsTheFourPartsInOrderWithPoints) {
+  EXPECT_EQ(platform::VersionNumberText({1, 2, 3, 4}), "1.2.3.4");
+  EXPECT_EQ(platform::VersionNumberText({10, 0, 0, 12}), "10.0.0.12");
+  EXPECT_EQ(platform::VersionNumberText({0, 0, 0, 1}), "0.0.0.1");
+}
+
 TEST(ProgramVersion, IsTheStampedOneAndShowsInTheStatusLine) {
   platform::VersionNumbers version = platform::ProgramVersion();
   EXPECT_EQ(platform::VersionText(version), "Version 1.00");

@@ -23,8 +23,8 @@ int ProgramMain(int argc, char** argv) {
     std::fprintf(stderr, "vantrel-devsim: %s\nTry 'vantrel-devsim --help'.\n", error.c_str());
     return 2;
   }
-  if (options.help) {
-    std::fputs(UsageText().c_str(), stdout);
+  if (options.help || options.version) {
+    std::fputs((options.help ? UsageText() : VersionAndLicenceText()).c_str(), stdout);
     return 0;
   }
 

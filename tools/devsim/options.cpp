@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/socket.h"
+#include "platform/version.h"
 
 namespace vantrel::devsim {
 
@@ -321,6 +322,8 @@ void DefineOptions(CLI::App* app, DevsimOptions* out, LaterValues* later) {
   // Last, so that its group comes last in the help.
   app->option_defaults()->group("Other");
   app->set_help_flag("-h,--help", "show this text");
+  app->add_flag("--version", out->version, "show the version and the licence")
+      ->disable_flag_override();
 }
 
 }  // namespace
@@ -356,8 +359,10 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
     *error = "give --chunk-delay or --trickle, not both";
     return false;
   }
-  if (help) {
-    out->help = true;
+  // --version too; with both, the help is the answer.
+  if (help || options.version) {
+    out->help = help;
+    out->version = !help;
     return true;
   }
   if (later.chunkDelay.has_value()) {
@@ -380,6 +385,11 @@ std::string UsageText() {
   CLI::App app{"", "vantrel-devsim"};
   DefineOptions(&app, &options, &later);
   return app.help();
+}
+
+std::string VersionAndLicenceText() {
+  return "vantrel-devsim " + platform::VersionNumberText(platform::ProgramVersion()) + "\n" +
+         platform::kLicenceLine + "\n";
 }
 
 }  // namespace vantrel::devsim

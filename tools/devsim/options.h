@@ -53,6 +53,7 @@ struct DevsimOptions {
   int idleTimeoutMs = 30000;
   int sendTimeoutMs = 30000;
   bool help = false;
+  bool version = false;  // --version without --help
 };
 
 // Parses argv. False with a message in *error for an unknown option, a
@@ -61,5 +62,8 @@ bool ParseDevsimOptions(int argc, const char* const* argv, DevsimOptions* out, s
 
 // The --help text.
 std::string UsageText();
+
+// The --version text: the program's version and its licence, a line each.
+std::string VersionAndLicenceText();
 
 }  // namespace vantrel::devsim
