@@ -200,8 +200,11 @@ bool ClickMainButton(HWND installer, std::string* error) {
     *error = "the main button cannot be clicked";
     return false;
   }
-  PostMessageW(installer, WM_COMMAND, MAKEWPARAM(kMainButtonId, BN_CLICKED),
-               reinterpret_cast<LPARAM>(button));
+  if (PostMessageW(installer, WM_COMMAND, MAKEWPARAM(kMainButtonId, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button)) == 0) {
+    *error = "the click on the main button could not be posted";
+    return false;
+  }
   return true;
 }
 
