@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -69,15 +70,21 @@ TEST(CliManyUnits, TwentyUnitsWithEightWorkersOneDead) {
   EXPECT_EQ(byAddress[dead]["error"]["display"], "接続エラー : 3: 10061");
   EXPECT_NE(run.err.find(dead + ": 接続エラー : 3: 10061"), std::string::npos) << run.err;
 
-  // Log collection into one file per unit.
+  // Log collection into one folder per unit, one file per collection.
   const std::string folder = MakeTempFolder("many-logs");
   const CliRun fetch = RunCli({"--hosts", hosts, "-j", "8", "log", "fetch", "-o", folder});
   EXPECT_EQ(fetch.status, 1) << fetch.err;
   for (const auto& [address, count] : records) {
-    // The file is named for the unit, its colon made a '_'.
-    const std::string file =
-        address.substr(0, address.find(':')) + "_" + address.substr(address.find(':') + 1) + ".txt";
-    const std::string bytes = ReadFileBytes(folder + "/" + file);
+    // The folder is named for the unit, its colon made a '_'.
+    const std::string unitFolder = folder + "/" + address.substr(0, address.find(':')) + "_" +
+                                   address.substr(address.find(':') + 1);
+    std::vector<std::string> files;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(unitFolder)) {
+      files.push_back(entry.path().string());
+    }
+    ASSERT_EQ(files.size(), 1u) << address;
+    const std::string bytes = ReadFileBytes(files[0]);
     int linesInFile = 0;
     for (char c : bytes) {
       linesInFile += c == '\n';

@@ -3,6 +3,7 @@
 // (written in place, every write checked), and failures that must leave the
 // old file and no side file behind.
 #include "platform/durable_file.h"
+#include "platform/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,43 @@ TEST(DurableFile, FailedWriteKeepsTheOldFileAndLeavesNoSideFile) {
   EXPECT_NE(result.text.find("log.txt"), std::string::npos) << result.text;
   EXPECT_EQ(Read(folder + "/log.txt"), "old\r\n");
   EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
+}
+
+// The names a placement offers: name.txt, name-2.txt, name-3.txt.
+FileWriteOptions NewNames(const std::string& folder) {
+  FileWriteOptions options;
+  options.place = [folder] {
+    FilePlacement placement;
+    placement.newName = [folder](const std::string&, int attempt) {
+      return attempt > 2 ? std::string()
+                         : folder + "/name" +
+                               (attempt == 0 ? "" : "-" + std::to_string(attempt + 1)) + ".txt";
+    };
+    return placement;
+  };
+  return options;
+}
+
+TEST(DurableFile, NewNamePlacementNeverReplacesAFile) {
+  const std::string folder = Folder("new-name");
+  Put(folder + "/name.txt", "first");
+  const FileWriteResult second =
+      WriteFileDurably(folder + "/name.txt", Bytes("second"), NewNames(folder));
+  ASSERT_TRUE(second.ok()) << second.text;
+  EXPECT_EQ(second.placedAt, folder + "/name-2.txt");
+  const FileWriteResult third =
+      WriteFileDurably(folder + "/name.txt", Bytes("third"), NewNames(folder));
+  ASSERT_TRUE(third.ok()) << third.text;
+  EXPECT_EQ(third.placedAt, folder + "/name-3.txt");
+  // Every name taken: the write fails, no file is replaced, no side file left.
+  const FileWriteResult fourth =
+      WriteFileDurably(folder + "/name.txt", Bytes("fourth"), NewNames(folder));
+  EXPECT_EQ(fourth.error, EEXIST) << fourth.text;
+  EXPECT_EQ(fourth.text.find(".part-"), std::string::npos) << fourth.text;
+  EXPECT_EQ(Read(folder + "/name.txt"), "first");
+  EXPECT_EQ(Read(folder + "/name-2.txt"), "second");
+  EXPECT_EQ(Read(folder + "/name-3.txt"), "third");
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"name-2.txt", "name-3.txt", "name.txt"}));
 }
 
 TEST(DurableFile, FolderIsRefused) {
@@ -188,6 +226,39 @@ TEST(DurableFile, FifoIsWrittenInPlace) {
   EXPECT_EQ(received, "line 1\r\nline 2\r\n");
   EXPECT_TRUE(S_ISFIFO(ModeOf(path)));
   EXPECT_EQ(Names(folder), std::vector<std::string>{"pipe"});
+}
+
+TEST(DurableFile, FifoWithoutAReaderWaitsOnlyUntilGivenUp) {
+  const std::string folder = Folder("fifo-no-reader");
+  const std::string path = folder + "/pipe";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  FileWriteOptions options;
+  int asked = 0;
+  options.giveUp = [&asked] { return ++asked >= 3; };
+  bool written = false;
+  const FileWriteResult result = WriteFileDurably(
+      path,
+      [&written](std::FILE*) {
+        written = true;
+        return true;
+      },
+      options);
+  EXPECT_EQ(result.error, ETIMEDOUT) << result.text;
+  EXPECT_EQ(result.text,
+            "cannot open " + path + ": no reader opened it in time: " + ErrorText(ETIMEDOUT));
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(S_ISFIFO(ModeOf(path)));
+}
+
+TEST(DurableFile, FailureTextsNameTheFileNeverTheSideFile) {
+  const std::string folder = Folder("texts");
+  Put(folder + "/log.txt", "old");
+  const FileWriteResult result = WriteFileDurably(folder + "/log.txt", [](std::FILE*) {
+    errno = ENOSPC;
+    return false;
+  });
+  EXPECT_EQ(result.text, "cannot write " + folder + "/log.txt: " + ErrorText(ENOSPC));
 }
 
 TEST(DurableFile, FullDeviceFailsAndStaysADevice) {
