@@ -225,9 +225,9 @@ TEST_F(ReplaceFailure, OldFileGoneKeepsTheNewContentAndSaysWhere) {
   EXPECT_EQ(names[0].rfind("log.txt.part-", 0), 0u) << names[0];
   EXPECT_EQ(Read(folder + "/" + names[0]), "new");
   EXPECT_EQ(result.placedAt, folder + "/" + names[0]);
-  EXPECT_NE(result.text.find("the old file is gone, the new content is in " + folder + "/" +
-                             names[0]),
-            std::string::npos)
+  EXPECT_NE(
+      result.text.find("the old file is gone, the new content is in " + folder + "/" + names[0]),
+      std::string::npos)
       << result.text;
 }
 
