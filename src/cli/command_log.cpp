@@ -466,8 +466,8 @@ void AddLogCommands(CLI::App* app, ChosenCommand* chosen) {
   fetch->add_option("--format", values->formatName, "text (the window's file), csv or jsonl")
       ->check(CLI::IsMember({"text", "csv", "jsonl"}));
   fetch->add_flag("--delete-after", values->fetch.deleteAfter,
-                  "delete the unit's log once the file is complete and on the disk; a file "
-                  "that exists already is refused");
+                  "delete the unit's log once the file is complete and on the disk; an -o "
+                  "FILE that exists already is refused unless --overwrite");
   fetch->add_flag("--overwrite", values->fetch.overwrite,
                   "with --delete-after and -o FILE: replace FILE when it exists");
   fetch->add_option("--offset", values->fetch.offsetHours,
