@@ -212,8 +212,7 @@ FileWriteResult WriteFileDurably(const std::string& path,
     ForgetSideFile(noted);
     return Failure(writeError, "cannot write " + target);
   }
-  const FileWriteResult result =
-      Place(side, target, options.place ? options.place() : FilePlacement{});
+  FileWriteResult result = Place(side, target, options.place ? options.place() : FilePlacement{});
   ForgetSideFile(noted);
   return result;
 }
