@@ -72,6 +72,10 @@ int RunClockShow(const CommonOptions& options, std::optional<int> offsetHours) {
   const int offset = offsetHours.value_or(platform::StandardOffsetHours());
   return RunOnUnits(options, [&](const std::string& address) {
     UnitResult result;
+    if (MaybeFailure failure = CheckUnitUsable(address)) {
+      ReportFailure(*failure, &result);
+      return result;
+    }
     CompareClocks(address, offset, &result, "difference");
     return result;
   });
@@ -81,6 +85,10 @@ int RunClockSync(const CommonOptions& options, std::optional<int> offsetHours) {
   const int offset = offsetHours.value_or(platform::StandardOffsetHours());
   return RunOnUnits(options, [&](const std::string& address) {
     UnitResult result;
+    if (MaybeFailure failure = CheckUnitUsable(address)) {
+      ReportFailure(*failure, &result);
+      return result;
+    }
     const std::string payload = link::MakeClockSetPayload(std::time(nullptr), offset);
     std::string trace;
     if (!SendUnitClockSet(address, options.clockSetPort, payload, &trace)) {
@@ -130,9 +138,10 @@ void AddClockCommands(CLI::App* app, ChosenCommand* chosen) {
     command->add_option("--offset", *offsetHours,
                         "hours added to device times (default: the zone's standard offset)");
   }
-  for (CLI::App* command : {clock, show, sync}) {
-    SetUnitsFooter(command);
-  }
+  const int clockReply = kExitFailureBase + 6;
+  SetUnitsFooter(clock, UnitStatuses({kExitReadBackDiffers, clockReply}));
+  SetUnitsFooter(show, UnitStatuses({clockReply}));
+  SetUnitsFooter(sync, UnitStatuses({kExitReadBackDiffers, clockReply}));
 }
 
 }  // namespace vantrel::cli

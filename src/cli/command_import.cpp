@@ -54,7 +54,8 @@ UnitResult WriteDocument(const std::string& address, const Json& document,
                                   " field(s) the unit does not have (--force accepts that)\n";
   const model::SettingsWriteResult composed = model::ComposeSettingsWrite(block);
   if (!composed.ok) {
-    ReportProblem(kExitRefused, "refused, nothing sent: " + composed.errorText, &result);
+    ReportProblem(kExitRefused,
+                  "refused, nothing sent: " + composed.field + ": " + composed.errorText, &result);
     return result;
   }
   if (write.dryRun) {
@@ -190,35 +191,37 @@ void AddWriteCommands(CLI::App* app, ChosenCommand* chosen) {
   };
   auto values = std::make_shared<Values>();
 
-  CLI::App* import = app->add_subcommand(
+  CLI::App* importCommand = app->add_subcommand(
       "import", "write the settings of a JSON file, then read back and compare");
-  import->add_option("FILE", values->file, "the settings file, or - for standard input")
+  importCommand->add_option("FILE", values->file, "the settings file, or - for standard input")
       ->required();
-  import->add_flag("--force", values->write.force,
-                   "accept a file made for another model, and fields the unit does not have "
-                   "left out (exit 0 instead of 7)");
-  import->add_flag("--dry-run", values->write.dryRun, "print the message instead of sending it");
-  import->callback([chosen, values] {
+  importCommand->add_flag("--force", values->write.force,
+                          "accept a file made for another model, and fields the unit does not have "
+                          "left out (exit 0 instead of 7)");
+  importCommand->add_flag("--dry-run", values->write.dryRun,
+                          "print the message instead of sending it");
+  importCommand->callback([chosen, values] {
     chosen->run = [values](const CommonOptions& options) {
       return RunImport(options, values->file, values->write);
-};
-}  // namespace vantrel::cli
-);
-SetUnitsFooter(import);
+    };
+  });
+  const std::vector<int> writeStatuses =
+      UnitStatuses({kExitRefused, kExitReadBackDiffers, kExitFieldsLeftOut});
+  SetUnitsFooter(importCommand, writeStatuses);
 
-CLI::App* set = app->add_subcommand(
-    "set", "change fields (e.g. ping.timeout=2.5 buzzer.DI1.linked=true), write, read back");
-set->add_option("FIELD=VALUE", values->assignments, "fields to change")->required();
-set->add_flag("--force", values->write.force,
-              "accept fields the unit does not have left out (exit 0 instead of 7)");
-set->add_flag("--dry-run", values->write.dryRun, "print the message instead of sending it");
-set->callback([chosen, values] {
-  chosen->run = [values](const CommonOptions& options) {
-    return RunSet(options, values->assignments, values->write);
-  };
-});
-// The list of fields stays, the note after it.
-SetUnitsFooter(set, R"fields(Fields (as in the file of export):
+  CLI::App* set = app->add_subcommand(
+      "set", "change fields (e.g. ping.timeout=2.5 buzzer.DI1.linked=true), write, read back");
+  set->add_option("FIELD=VALUE", values->assignments, "fields to change")->required();
+  set->add_flag("--force", values->write.force,
+                "accept fields the unit does not have left out (exit 0 instead of 7)");
+  set->add_flag("--dry-run", values->write.dryRun, "print the message instead of sending it");
+  set->callback([chosen, values] {
+    chosen->run = [values](const CommonOptions& options) {
+      return RunSet(options, values->assignments, values->write);
+    };
+  });
+  // The list of fields stays, the note after it.
+  SetUnitsFooter(set, writeStatuses, R"fields(Fields (as in the file of export):
   buzzer.ROW.linked     true or false; ROW is a row label of the unit's
                         model: DI1.., DO1.., PINGエラー
   buzzer.ROW.timed      true ("指定時間 (秒)") or false ("連続")

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -19,6 +21,8 @@
 #include "cli/unit_operations.h"
 #include "link/log_transfer.h"
 #include "platform/durable_file.h"
+#include "platform/error_text.h"
+#include "platform/file_access.h"
 #include "platform/file_commit.h"
 #include "platform/local_time.h"
 #include "platform/standard_streams.h"
@@ -119,12 +123,123 @@ int RunLogCount(const CommonOptions& options) {
   });
 }
 
+namespace {
+
+// The collection's time in a file name: the PC's local time, to the second.
+std::string CollectionStamp() {
+  std::tm local = {};
+  char text[32] = "";
+  if (!platform::ToLocalTime(std::time(nullptr), &local) ||
+      std::strftime(text, sizeof text, "%Y-%m-%d_%H%M%S", &local) == 0) {
+    return "collection";
+  }
+  return text;
+}
+
+// A file name's stem and extension ("log.txt": "log", "txt"); a name
+// without a dot has no extension.
+std::pair<std::string, std::string> SplitExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) ||
+      dot == (slash == std::string::npos ? 0 : slash + 1)) {
+    return {path, ""};
+  }
+  return {path.substr(0, dot), path.substr(dot + 1)};
+}
+
+// stem.ext, stem-2.ext, ... as NumberedName, for a name without an
+// extension too.
+std::string NumberedPath(const std::pair<std::string, std::string>& name, int attempt) {
+  if (!name.second.empty()) {
+    return NumberedName(name.first, name.second, attempt);
+  }
+  const std::string numbered = NumberedName(name.first, "x", attempt);
+  return numbered.empty() ? "" : numbered.substr(0, numbered.size() - 2);
+}
+
+// How a fetched reply compares with the log asked for.
+enum class ReplyShape {
+  kWhole,     // its END line and every record asked for: the unit's whole log
+  kCut,       // no END line, or fewer records than asked
+  kMore,      // more records than asked
+  kAfterEnd,  // bytes that are no blanks after its END line
+};
+
+ReplyShape ShapeOf(const FetchedLog& log, std::uint64_t records, int asked) {
+  const auto wanted = static_cast<std::uint64_t>(asked);
+  if (!log.endLineSeen || records < wanted) {
+    return ReplyShape::kCut;
+  }
+  if (records > wanted) {
+    return ReplyShape::kMore;
+  }
+  return log.bytesAfterEnd != 0 ? ReplyShape::kAfterEnd : ReplyShape::kWhole;
+}
+
+// Where one unit's log goes, and how the file takes its place.
+struct LogTarget {
+  std::string path;  // written through the durable writer; empty: standard output
+  // The names a complete and a cut reply take; no newName: replace the path.
+  platform::FilePlacement complete;
+  platform::FilePlacement cut;
+};
+
+constexpr const char* kIncomplete = ".incomplete";
+
+// A unit's log in a folder: FOLDER/ADDRESS/TIME.EXT, never replacing a file
+// (two runs in one second: TIME-2.EXT). A cut reply is TIME.incomplete.EXT.
+// False with *error when the unit's folder cannot be made.
+bool FolderTarget(const std::string& folder, const std::string& address, const char* extension,
+                  LogTarget* target, std::string* error) {
+  const std::string unitFolder = PathIn(folder, UnitName(address));
+  if (const int made = platform::MakeFolder(unitFolder)) {
+    *error = "cannot make the folder " + unitFolder + ": " + platform::ErrorText(made);
+    return false;
+  }
+  const std::string stem = PathIn(unitFolder, CollectionStamp());
+  const std::string ext = extension;
+  target->path = stem + "." + ext;
+  target->complete.newName = [stem, ext](const std::string&, int attempt) {
+    return NumberedName(stem, ext, attempt);
+  };
+  target->cut.newName = [stem, ext](const std::string&, int attempt) {
+    return NumberedName(stem + kIncomplete, ext, attempt);
+  };
+  return true;
+}
+
+// A unit's log in the file named: replaced by a whole reply (with
+// --delete-after only when --overwrite allows it; else taken only while no
+// file has the name). A cut reply never replaces a file: it takes the name
+// while that is free, else STEM.incomplete.EXT beside it.
+LogTarget FileTarget(const std::string& file, bool replaceable) {
+  LogTarget target;
+  target.path = file;
+  if (!replaceable) {
+    target.complete.newName = [](const std::string& real, int attempt) {
+      return attempt == 0 ? real : std::string();
+    };
+  }
+  target.cut.newName = [](const std::string& real, int attempt) {
+    if (attempt == 0) {
+      return real;
+    }
+    const std::pair<std::string, std::string> name = SplitExtension(real);
+    return NumberedPath({name.first + kIncomplete, name.second}, attempt - 1);
+  };
+  return target;
+}
+
+}  // namespace
+
 int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
   const int offset = fetch.offsetHours.value_or(platform::StandardOffsetHours());
-  const bool several = options.addresses.size() > 1;
+  const OutputKind kind = OutputKindOf(fetch.output);
   FetchProgress progress(!options.quiet && platform::StandardErrorIsTerminal());
   return RunOnUnits(options, [&](const std::string& address) {
     UnitResult result;
+    const std::string notDeleted = fetch.deleteAfter ? "; the unit's log was not deleted" : "";
     const std::optional<int> count = ReadLogCount(address, &result);
     if (!count) {
       return result;
@@ -134,8 +249,19 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
       result.err += "取得するログがありません。 (the unit's log is empty)\n";
       return result;
     }
+    LogTarget target;
+    if (kind == OutputKind::kFolder) {
+      std::string error;
+      if (!FolderTarget(fetch.output, address, Extension(fetch.format), &target, &error)) {
+        ReportProblem(kExitLocalFile, error + notDeleted, &result);
+        return result;
+      }
+    } else if (kind == OutputKind::kFile) {
+      target = FileTarget(fetch.output, !fetch.deleteAfter || fetch.overwrite);
+    }
     // A large log takes its time: the deadline grows with the records asked.
-    if (UnitDeadline* deadline = UnitDeadline::Current()) {
+    UnitDeadline* deadline = UnitDeadline::Current();
+    if (deadline != nullptr) {
       deadline->Extend(LogFetchAllowance(options.timeoutSeconds, *count));
     }
     progress.Ask(*count);
@@ -181,29 +307,37 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
           address, 0, *count, [&](std::string_view run) { return pipe.Take(run); }, &log, onPiece);
       const bool piped = pipe.Finish(&writeError);  // else writeError tells why
       records = writer.Records();
-      if (piped && !failed && log.bytes != 0) {
+      if (piped && !failed && records != 0) {
         errno = 0;
         if (!writer.Finish()) {
           writeError = errno != 0 ? errno : EIO;
         }
       }
-      // A failed fetch or an empty reply leaves no file; a failed write
-      // tells the file writer why.
+      // A failed fetch or a reply without records leaves no file; a failed
+      // write tells the file writer why.
       if (writeError != 0) {
         errno = writeError;
         return false;
       }
-      return !failed && log.bytes != 0;
+      return !failed && records != 0;
     };
-    const bool toStandardOutput = IsStandardOutput(fetch.output) && !several;
-    const std::string path =
-        several ? UnitFilePath(fetch.output, address, Extension(fetch.format)) : fetch.output;
+    const bool toStandardOutput = kind == OutputKind::kStandardOutput;
     platform::FileWriteResult written;
     if (toStandardOutput) {
       // Standard output cannot be synced; --delete-after is refused earlier.
       fetchTo(stdout);
     } else {
-      written = platform::WriteFileDurably(path, fetchTo);
+      platform::FileWriteOptions how;
+      // The file's name is chosen once the reply is known: a cut one never
+      // takes the place of an earlier file.
+      how.place = [&] {
+        return ShapeOf(log, records, *count) == ReplyShape::kCut ? target.cut : target.complete;
+      };
+      // A FIFO without a reader waits no longer than the unit's deadline.
+      if (deadline != nullptr) {
+        how.giveUp = [deadline] { return deadline->Passed(); };
+      }
+      written = platform::WriteFileDurably(target.path, fetchTo, how);
     }
     if (MaybeFailure failure = failed) {
       ReportFailure(*failure, &result);
@@ -211,8 +345,8 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
     }
     // The file writer may have failed before the fetch began (no room for
     // the file) or after it (sync, rename); a callback that declined an
-    // empty reply is not a failure of the file.
-    const bool declinedEmpty = fetched && writeError == 0 && log.bytes == 0;
+    // reply without records is not a failure of the file.
+    const bool declinedEmpty = fetched && writeError == 0 && records == 0;
     if (toStandardOutput && writeError != 0) {
       // The run ends with the message of a failed standard output.
       result.status = kExitLocalFile;
@@ -220,37 +354,53 @@ int RunLogFetch(const CommonOptions& options, const LogFetchOptions& fetch) {
       return result;
     }
     if (!toStandardOutput && !written.ok() && !declinedEmpty) {
-      ReportProblem(kExitLocalFile,
-                    written.text + (fetch.deleteAfter ? "; the unit's log was not deleted" : ""),
+      ReportProblem(kExitLocalFile, written.text + notDeleted, &result);
+      return result;
+    }
+    if (records == 0) {
+      // Nothing to save, though the unit reported records: never its whole log.
+      ReportProblem(kExitIncompleteLog,
+                    "保存するログデータがありません。 (the reply holds no records, the unit "
+                    "reports " +
+                        std::to_string(*count) +
+                        (log.endLineSeen ? "" : "; the reply ended before its END line") +
+                        notDeleted + ")",
                     &result);
       return result;
     }
-    if (log.bytes == 0) {
-      result.err += "保存するログデータがありません。 (the reply holds no records)\n";
-      return result;
-    }
-    // Only a reply that ended with its END line and holds every record asked
-    // for is the unit's whole log; anything else is saved but never deleted.
-    const bool whole = log.endLineSeen && records == static_cast<std::uint64_t>(*count);
+    // Only a reply that ended with its END line, holds every record asked
+    // for and nothing more is the unit's whole log; anything else is saved
+    // but never deleted.
+    const ReplyShape shape = ShapeOf(log, records, *count);
     result.json["records"] = records;
-    std::string incomplete;
-    if (!whole) {
-      incomplete = "the log is incomplete: " + std::to_string(records) + " of " +
-                   std::to_string(*count) + " records" +
-                   (log.endLineSeen ? "" : ", the reply ended before its END line");
+    const std::string path = written.placedAt;
+    const std::string savedTo = toStandardOutput ? "" : "; saved what arrived to " + path;
+    std::string problem;
+    switch (shape) {
+      case ReplyShape::kCut:
+        problem = "the log is incomplete: " + std::to_string(records) + " of " +
+                  std::to_string(*count) + " records" +
+                  (log.endLineSeen ? "" : ", the reply ended before its END line");
+        break;
+      case ReplyShape::kMore:
+        problem = "the reply holds more than was asked: " + std::to_string(records) +
+                  " records for the " + std::to_string(*count) + " the unit reports";
+        break;
+      case ReplyShape::kAfterEnd:
+        problem = "the reply goes on after its END line (" + std::to_string(log.bytesAfterEnd) +
+                  " more bytes, not saved)";
+        break;
+      case ReplyShape::kWhole:
+        break;
+    }
+    if (!toStandardOutput) {
+      result.json["file"] = path;
+    }
+    if (shape != ReplyShape::kWhole) {
+      ReportProblem(kExitIncompleteLog, problem + savedTo + notDeleted, &result);
+      return result;
     }
     if (toStandardOutput) {
-      if (!whole) {
-        ReportProblem(kExitIncompleteLog, incomplete, &result);
-      }
-      return result;
-    }
-    result.json["file"] = path;
-    if (!whole) {
-      ReportProblem(kExitIncompleteLog,
-                    incomplete + "; saved what arrived to " + path +
-                        (fetch.deleteAfter ? "; the unit's log was not deleted" : ""),
-                    &result);
       return result;
     }
     if (fetch.deleteAfter) {
@@ -284,7 +434,11 @@ int RunLogDelete(const CommonOptions& options, bool yes) {
   }
   return RunOnUnits(options, [](const std::string& address) {
     UnitResult result;
-    if (MaybeFailure failure = DeleteUnitLog(address)) {
+    MaybeFailure failure = CheckUnitUsable(address);
+    if (!failure) {
+      failure = DeleteUnitLog(address);
+    }
+    if (failure) {
       ReportFailure(*failure, &result);
     }
     return result;
@@ -306,11 +460,16 @@ void AddLogCommands(CLI::App* app, ChosenCommand* chosen) {
 
   CLI::App* fetch = log->add_subcommand("fetch", "fetch and save the log");
   fetch->add_option("-o,--output", values->fetch.output,
-                    "file or - (default standard output); a folder with several units");
+                    "- (standard output, the default), a file, or a folder (an existing one, "
+                    "or a name ending with /) that keeps every collection: "
+                    "FOLDER/ADDRESS/YYYY-MM-DD_hhmmss.txt");
   fetch->add_option("--format", values->formatName, "text (the window's file), csv or jsonl")
       ->check(CLI::IsMember({"text", "csv", "jsonl"}));
   fetch->add_flag("--delete-after", values->fetch.deleteAfter,
-                  "delete the unit's log once the file is complete and on the disk");
+                  "delete the unit's log once the file is complete and on the disk; an -o "
+                  "FILE that exists already is refused unless --overwrite");
+  fetch->add_flag("--overwrite", values->fetch.overwrite,
+                  "with --delete-after and -o FILE: replace FILE when it exists");
   fetch->add_option("--offset", values->fetch.offsetHours,
                     "hours added to record times (default: the zone's standard offset)");
   fetch->callback([chosen, values] {
@@ -320,11 +479,11 @@ void AddLogCommands(CLI::App* app, ChosenCommand* chosen) {
                                              : LogFormat::kText;
     chosen->check = [values](const CommonOptions& options) {
       const LogFetchOptions& fetchOptions = values->fetch;
-      const bool toStandardOutput = IsStandardOutput(fetchOptions.output);
-      if (options.addresses.size() > 1 && toStandardOutput) {
-        return CheckOutputFolder(options, fetchOptions.output, true);
+      const OutputKind kind = OutputKindOf(fetchOptions.output);
+      if (options.addresses.size() > 1 && kind == OutputKind::kStandardOutput) {
+        return CheckOutput(options, fetchOptions.output);
       }
-      if (options.json && toStandardOutput) {
+      if (options.json && kind == OutputKind::kStandardOutput) {
         // Standard output holds the one JSON line per unit; records mixed in
         // would spoil both. --format jsonl without --json prints the records.
         std::fprintf(stderr,
@@ -332,13 +491,28 @@ void AddLogCommands(CLI::App* app, ChosenCommand* chosen) {
                      "standard output, use --format jsonl without --json)\n");
         return static_cast<int>(kExitUsage);
       }
-      if (fetchOptions.deleteAfter && toStandardOutput) {
+      if (fetchOptions.deleteAfter && kind == OutputKind::kStandardOutput) {
         std::fprintf(
             stderr,
             "vantrel-cli: --delete-after needs -o FILE (standard output cannot be synced)\n");
         return static_cast<int>(kExitUsage);
       }
-      return CheckOutputFolder(options, fetchOptions.output, false);
+      if (const int status = CheckOutput(options, fetchOptions.output); status != kExitOk) {
+        return status;
+      }
+      // The file holds an earlier collection, whose records are gone from
+      // the unit: a collection that deletes them too never takes its place
+      // unasked. A device or FIFO holds none.
+      if (fetchOptions.deleteAfter && !fetchOptions.overwrite && kind == OutputKind::kFile &&
+          platform::IsRegularFile(fetchOptions.output)) {
+        std::fprintf(stderr,
+                     "vantrel-cli: refused, nothing sent: %s exists and may hold an earlier "
+                     "collection; with --delete-after give a new file, a folder (which keeps "
+                     "every collection), or --overwrite\n",
+                     fetchOptions.output.c_str());
+        return static_cast<int>(kExitRefused);
+      }
+      return static_cast<int>(kExitOk);
     };
     chosen->run = [values](const CommonOptions& options) {
       return RunLogFetch(options, values->fetch);
@@ -352,9 +526,10 @@ void AddLogCommands(CLI::App* app, ChosenCommand* chosen) {
       return RunLogDelete(options, values->yes);
     };
   });
-  for (CLI::App* command : {log, count, fetch, remove}) {
-    SetUnitsFooter(command);
-  }
+  SetUnitsFooter(log, UnitStatuses({kExitRefused, kExitIncompleteLog}));
+  SetUnitsFooter(count, UnitStatuses({kExitRefused}));
+  SetUnitsFooter(fetch, UnitStatuses({kExitRefused, kExitIncompleteLog}));
+  SetUnitsFooter(remove, UnitStatuses({kExitRefused}));
 }
 
 }  // namespace vantrel::cli

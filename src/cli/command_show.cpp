@@ -2,9 +2,11 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/device_charset.h"
 #include "cli/exit_status.h"
 #include "cli/file_output.h"
 #include "cli/unit_operations.h"
@@ -32,53 +34,60 @@ std::string GroupsText(const model::ParamBlock& block, Json* groups) {
   return text.empty() ? "none" : text;
 }
 
-// The settings as the window's controls show them.
-std::string SettingsText(const model::ParamBlock& block) {
-  std::string text;
+// The settings as the window's controls show them; the unit's texts (hosts,
+// servers) through `text`.
+std::string SettingsText(const model::ParamBlock& block,
+                         const std::function<std::string(const std::string&)>& text) {
+  std::string shown;
   const model::ModelEntry& entry = model::ModelRow(block.modelIndex);
   if (block.capabilities & model::CAP_BUZZER) {
     const int rows = std::min(model::LinkRowCount(entry), model::kLinkRowSlots);
     for (int i = 0; i < rows; ++i) {
       const model::LinkRow& row = block.linkRows[i];
-      text += "buzzer " + model::RowLabel(entry, i) + ": " +
-              (row.linked ? "linked" : "not linked") + ", " +
-              (row.timed ? "指定時間 (秒) " + row.secondsText : std::string("連続")) + "\n";
+      shown += "buzzer " + model::RowLabel(entry, i) + ": " +
+               (row.linked ? "linked" : "not linked") + ", " +
+               (row.timed ? "指定時間 (秒) " + row.secondsText : std::string("連続")) + "\n";
     }
   }
   if (block.capabilities & model::CAP_PING) {
     for (int j = 0; j < 4; ++j) {
-      text += "ping host" + std::to_string(j + 1) + ": " + block.pingHost[j] + "\n";
+      shown += "ping host" + std::to_string(j + 1) + ": " + text(block.pingHost[j]) + "\n";
     }
-    text += "ping timeout: " + block.pingTimeoutText + "\n";
-    text += "ping interval: " + block.pingIntervalText + "\n";
-    text += "ping error count: " + block.pingErrorCountText + "\n";
+    shown += "ping timeout: " + block.pingTimeoutText + "\n";
+    shown += "ping interval: " + block.pingIntervalText + "\n";
+    shown += "ping error count: " + block.pingErrorCountText + "\n";
     const bool actionListed = block.pingAction >= 0 && block.pingAction < model::kPingActionCount;
-    text += "ping action: " +
-            (actionListed ? std::string(model::kPingActionEntries[block.pingAction])
-                          : "(none selected; the unit reports " +
-                                std::to_string(block.reportedPingAction.value_or(0)) + ")") +
-            "\n";
+    shown += "ping action: " +
+             (actionListed ? std::string(model::kPingActionEntries[block.pingAction])
+                           : "(none selected; the unit reports " +
+                                 std::to_string(block.reportedPingAction.value_or(0)) + ")") +
+             "\n";
     const bool targetListed =
         block.pingTarget >= 0 && block.pingTarget < static_cast<int>(block.targetDoEntries.size());
-    text += "ping target: " +
-            (targetListed
-                 ? block.targetDoEntries[block.pingTarget]
-                 : "(none selected; the unit reports " +
-                       std::to_string(block.reportedPingTarget.value_or(model::kAllOutputsValue)) +
-                       ")") +
-            "\n";
+    shown += "ping target: " +
+             (targetListed
+                  ? block.targetDoEntries[block.pingTarget]
+                  : "(none selected; the unit reports " +
+                        std::to_string(block.reportedPingTarget.value_or(model::kAllOutputsValue)) +
+                        ")") +
+             "\n";
   }
   if (block.capabilities & model::CAP_NTP) {
     for (int k = 0; k < 3; ++k) {
-      text += "ntp server" + std::to_string(k + 1) + ": " + block.ntpServer[k] + "\n";
+      shown += "ntp server" + std::to_string(k + 1) + ": " + text(block.ntpServer[k]) + "\n";
     }
   }
-  return text;
+  return shown;
 }
 
 }  // namespace
 
-int RunShow(const CommonOptions& options) {
+int RunShow(const CommonOptions& options, bool raw) {
+  // Plain text shows the unit's texts as the terminal's (UTF-8) text, as
+  // JSON does; --raw the unit's own bytes.
+  const auto text = [&](const std::string& bytes) {
+    return raw ? bytes : DeviceTextForDisplay(bytes, options.deviceCharset);
+  };
   return RunOnUnits(options, [&](const std::string& address) {
     UnitResult result;
     model::ParamBlock block;
@@ -94,7 +103,7 @@ int RunShow(const CommonOptions& options) {
     if (block.logCount) {
       result.out += "log count: " + std::to_string(*block.logCount) + "\n";
     }
-    result.out += SettingsText(block);
+    result.out += SettingsText(block, text);
     result.json["model"] = block.modelIndex;
     result.json["series"] = entry.seriesName;
     result.json["groups"] = groups;
@@ -105,7 +114,7 @@ int RunShow(const CommonOptions& options) {
 }
 
 int RunExport(const CommonOptions& options, const std::string& output) {
-  const bool several = options.addresses.size() > 1;
+  const OutputKind kind = OutputKindOf(output);
   return RunOnUnits(options, [&](const std::string& address) {
     UnitResult result;
     model::ParamBlock block;
@@ -115,12 +124,13 @@ int RunExport(const CommonOptions& options, const std::string& output) {
     }
     const Json document = ExportSettings(block, options.deviceCharset);
     const std::string text = DumpJson(document, 2) + "\n";
-    if (IsStandardOutput(output) && !several) {
+    if (kind == OutputKind::kStandardOutput) {
       result.out = text;
       result.json["settings"] = document;
       return result;
     }
-    const std::string path = several ? UnitFilePath(output, address, "json") : output;
+    const std::string path =
+        kind == OutputKind::kFolder ? UnitFilePath(output, address, "json") : output;
     const platform::FileWriteResult written =
         platform::WriteFileDurably(path, [&](std::FILE* file) {
           return std::fwrite(text.data(), 1, text.size(), file) == text.size();
@@ -137,7 +147,11 @@ int RunExport(const CommonOptions& options, const std::string& output) {
 int RunBuzzer(const CommonOptions& options) {
   return RunOnUnits(options, [](const std::string& address) {
     UnitResult result;
-    if (MaybeFailure failure = BuzzUnit(address)) {
+    MaybeFailure failure = CheckUnitUsable(address);
+    if (!failure) {
+      failure = BuzzUnit(address);
+    }
+    if (failure) {
       ReportFailure(*failure, &result);
     }
     return result;
@@ -145,28 +159,35 @@ int RunBuzzer(const CommonOptions& options) {
 }
 
 void AddShowCommands(CLI::App* app, ChosenCommand* chosen) {
+  auto raw = std::make_shared<bool>(false);
   CLI::App* show = app->add_subcommand("show", "model, series, groups and every setting");
-  show->callback([chosen] { chosen->run = RunShow; });
+  show->add_flag("--raw", *raw,
+                 "hosts and servers as the unit's own bytes (default: decoded from "
+                 "--device-charset, bytes that do not decode as \\xHH)");
+  show->callback([chosen, raw] {
+    chosen->run = [raw](const CommonOptions& options) { return RunShow(options, *raw); };
+  });
 
   auto output = std::make_shared<std::string>();
   CLI::App* exportCommand = app->add_subcommand("export", "save the settings as a JSON file");
   exportCommand->add_option("-o,--output", *output,
-                            "file (default standard output); a folder with several units");
+                            "file (default standard output), or a folder (an existing one, or "
+                            "a name ending with /) that gets ADDRESS.json for each unit");
   exportCommand->callback([chosen, output] {
     chosen->check = [output](const CommonOptions& options) {
-      return CheckOutputFolder(options, *output, output->empty());
+      return CheckOutput(options, *output);
     };
     chosen->run = [output](const CommonOptions& options) { return RunExport(options, *output); };
   });
   for (CLI::App* command : {show, exportCommand}) {
-    SetUnitsFooter(command);
+    SetUnitsFooter(command, UnitStatuses());
   }
 }
 
 void AddBuzzerCommand(CLI::App* app, ChosenCommand* chosen) {
   CLI::App* buzzer = app->add_subcommand("buzzer", "sound the buzzer for one second");
   buzzer->callback([chosen] { chosen->run = RunBuzzer; });
-  SetUnitsFooter(buzzer);
+  SetUnitsFooter(buzzer, UnitStatuses());
 }
 
 }  // namespace vantrel::cli

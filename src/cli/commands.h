@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,17 +38,23 @@ void AddLogCommands(CLI::App* app, ChosenCommand* chosen);
 // buzzer (command_show.cpp).
 void AddBuzzerCommand(CLI::App* app, ChosenCommand* chosen);
 
-// Every command's help ends with how the units are given; `before` (if any)
-// comes first.
-void SetUnitsFooter(CLI::App* command, const std::string& before = "");
+// Every command's help ends with how the units are given and the exit
+// statuses the command can give; `before` (if any) comes first.
+void SetUnitsFooter(CLI::App* command, const std::vector<int>& statuses,
+                    const std::string& before = "");
 
-// With several units, -o names a folder for their files: kExitUsage when the
-// output is standard output, kExitLocalFile when it is no folder, else
-// kExitOk (and kExitOk for one unit).
-int CheckOutputFolder(const CommonOptions& options, const std::string& output,
-                      bool toStandardOutput);
+// The statuses every command on units can give (0, 1, 2, 5 for standard
+// output, 11 to 15, 17), with `extra` among them, in order.
+std::vector<int> UnitStatuses(std::initializer_list<int> extra = {});
 
-int RunShow(const CommonOptions& options);
+// -o against the units, checked before any unit is contacted: standard
+// output for one unit only; a folder (an existing one, or a name ending with
+// a separator, which must exist) for any number; a file for one unit only.
+// kExitOk, else kExitUsage or kExitLocalFile with the reason on stderr.
+int CheckOutput(const CommonOptions& options, const std::string& output);
+
+// raw: hosts and servers as the unit's bytes, not decoded.
+int RunShow(const CommonOptions& options, bool raw);
 int RunExport(const CommonOptions& options, const std::string& output);
 
 struct WriteOptions {
@@ -63,9 +70,10 @@ int RunClockShow(const CommonOptions& options, std::optional<int> offsetHours);
 int RunClockSync(const CommonOptions& options, std::optional<int> offsetHours);
 
 struct LogFetchOptions {
-  std::string output;  // file, "-" (standard output) or, with several units, a folder
+  std::string output;  // file, "-" (standard output) or a folder (file_output.h)
   LogFormat format = LogFormat::kText;
   bool deleteAfter = false;
+  bool overwrite = false;  // with deleteAfter: an existing file may be replaced
   std::optional<int> offsetHours;
 };
 int RunLogCount(const CommonOptions& options);

@@ -26,6 +26,11 @@ bool DecodeDeviceText(std::string_view bytes, const std::string& charset, std::s
 bool EncodeDeviceText(std::string_view utf8, const std::string& charset, std::string* bytes,
                       std::string* error);
 
+// A device text for a person to read: decoded as DecodeDeviceText does,
+// with each byte that decodes as nothing, and each control character (which
+// a terminal would act on), written as \xHH.
+std::string DeviceTextForDisplay(std::string_view bytes, const std::string& charset);
+
 // The error texts of both converters; offset counts from 0.
 std::string DecodeError(const std::string& charset, std::size_t offset);
 std::string EncodeError(const std::string& charset, std::size_t offset);

@@ -8,36 +8,18 @@
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/exit_status_help.h"
 #include "cli/unit_address.h"
 #include "platform/program_arguments.h"
+#include "platform/side_files.h"
 #include "platform/socket.h"
 #include "platform/standard_streams.h"
 #include "platform/version.h"
 
 namespace {
 
-constexpr const char* kExitStatusText = R"(Exit status:
-  0   success (with several units: every unit succeeded)
-  1   several units: at least one did not succeed (each unit's line says why)
-  2   bad options or arguments
-  3   refused: the input was not accepted or the question was declined;
-      nothing was sent
-  4   written, but the unit reads back other values (each field is listed)
-  5   a local file could not be read or written (standard output included)
-  6   log fetch: the reply was cut short (no END line, or fewer records than
-      asked); what arrived is saved and the unit's log is never deleted
-  7   written and read back, but fields the unit does not have (a group
-      it does not report, a row of another model) were left out; --force
-      makes that a success
-  11  socket cannot be created        (the window's failure code 1)
-  12  the address does not resolve    (2)
-  13  connect failed or timed out     (3)
-  14  communication failed            (4)
-  15  the unit's model is not known   (5)
-  16  the clock reply is unusable     (6)
-  17  the unit is in BASIC mode
-
-Time limits: a connect waits 3 s, each receive 5 s; each unit's command ends
+constexpr const char* kTimeLimitsText =
+    R"(Time limits: a connect waits 3 s, each receive 5 s; each unit's command ends
 at --timeout (default 60 s), a log fetch allowed another --timeout for every
 10000 records asked for.)";
 
@@ -55,12 +37,14 @@ int ProgramMain(int argc, char** argv) {
   vantrel::platform::UseBinaryStandardStreams();
   // Its Japanese texts read right on a console of any code page.
   const vantrel::platform::Utf8Console console;
+  // A run stopped by a signal leaves no half file behind.
+  vantrel::platform::RemoveSideFilesOnSignal();
 
   CLI::App app{
       "Configure and maintain Vantrel units from scripts: the window's operations, "
       "on one unit or many at once.",
       "vantrel-cli"};
-  app.footer(kExitStatusText);
+  app.footer(ExitStatusHelp(AllExitStatuses()) + "\n\n" + kTimeLimitsText);
   app.set_version_flag("--version", VersionString() + "\n" + vantrel::platform::kLicenceLine);
   app.require_subcommand(1);
   app.fallthrough();
@@ -129,7 +113,6 @@ int ProgramMain(int argc, char** argv) {
     std::fprintf(stderr, "vantrel-cli: %s\n", error.c_str());
     return kExitLocalFile;
   }
-  MergeDuplicateAddresses(&common.addresses);
   if (common.addresses.empty()) {
     std::fprintf(stderr, "vantrel-cli: give a unit's address with -a or --hosts\n");
     return kExitUsage;
@@ -141,15 +124,21 @@ int ProgramMain(int argc, char** argv) {
       return kExitUsage;
     }
   }
+  // The lookups of the merge need the socket library.
+  if (!vantrel::platform::StartSocketLibrary()) {
+    std::fprintf(stderr, "vantrel-cli: the socket library cannot be started\n");
+    return kExitFailureBase + 1;
+  }
+  // Before any unit is contacted: one unit is never worked on twice at once.
+  for (const std::string& note : MergeSameUnits(&common.addresses, common.jobs)) {
+    if (!common.quiet) {
+      std::fprintf(stderr, "vantrel-cli: %s\n", note.c_str());
+    }
+  }
   if (chosen.check) {
     if (const int status = chosen.check(common); status != kExitOk) {
       return status;
     }
-  }
-
-  if (!vantrel::platform::StartSocketLibrary()) {
-    std::fprintf(stderr, "vantrel-cli: the socket library cannot be started\n");
-    return kExitFailureBase + 1;
   }
   return chosen.run ? chosen.run(common) : kExitUsage;
 }

@@ -127,20 +127,41 @@ bool TextBytes(const Json& value, const std::string& path, const std::string& de
   return true;
 }
 
+// The error action the unit reports (its PINGAC value as sent), else the
+// list's selection. The document and the read-back compare the unit's own
+// values, not what the window's lists made of them.
 int PingActionShown(const model::ParamBlock& block) {
+  if (block.reportedPingAction) {
+    return *block.reportedPingAction;
+  }
   if (block.pingAction >= 0 && block.pingAction < model::kPingActionCount) {
     return block.pingAction;
   }
-  return block.reportedPingAction.value_or(0);
+  return 0;
 }
 
+// The target the unit reports (its PINGDO value as sent), named as the
+// target-DO list names it: 99 is "全DO", k is output k + 1 of the model; a
+// value the list has no entry for stays the unit's number. So a unit that
+// reports PINGDO before MODEL (whose value the window's list loses) reads as
+// what it holds. Without a reported value, the list's selection.
 Json PingTargetShown(const model::ParamBlock& block) {
   const int entries = static_cast<int>(block.targetDoEntries.size());
+  if (block.reportedPingTarget) {
+    const int value = *block.reportedPingTarget;
+    if (value == model::kAllOutputsValue && entries > 0) {
+      return block.targetDoEntries[0];
+    }
+    if (value >= 0 && value < entries - 1) {
+      return block.targetDoEntries[static_cast<std::size_t>(value) + 1];
+    }
+    return value;
+  }
   if (block.pingTarget >= 0 && block.pingTarget < entries) {
     return block.targetDoEntries[block.pingTarget];
   }
-  // No entry of the list: the value the unit reported, as it reported it.
-  return block.reportedPingTarget.value_or(model::kAllOutputsValue);
+  return block.targetDoEntries.empty() ? Json(model::kAllOutputsValue)
+                                       : Json(block.targetDoEntries[0]);
 }
 
 // A text the write sends as one line of the message: no CR LF pair, the

@@ -8,7 +8,8 @@ namespace vantrel::cli {
 namespace {
 
 std::mutex lineMutex;
-std::string shown;  // the status line on the screen; empty: none
+std::string shown;    // the status line on the screen; empty: none
+bool closed = false;  // taken away for good: never drawn again
 
 void Erase() {
   if (!shown.empty()) {
@@ -27,6 +28,9 @@ void Draw() {
 
 void ShowStatusLine(const std::string& text) {
   std::lock_guard<std::mutex> lock(lineMutex);
+  if (closed) {
+    return;
+  }
   shown = text;
   Draw();
 }
@@ -35,6 +39,7 @@ void ClearStatusLine() {
   std::lock_guard<std::mutex> lock(lineMutex);
   Erase();
   shown.clear();
+  closed = true;
   std::fflush(stderr);
 }
 

@@ -10,7 +10,7 @@ namespace vantrel::cli {
 
 // Shows `text` as the status line (carriage return, text, erase to the end).
 void ShowStatusLine(const std::string& text);
-// Takes the status line away for good.
+// Takes the status line away for good: it is never drawn again.
 void ClearStatusLine();
 // Writes to stderr and flushes it, the status line kept apart.
 void WriteError(const std::string& text);

@@ -72,6 +72,13 @@ void EndLineWatch::Take(std::string_view piece) {
   if (end != std::string::npos || ok != std::string::npos) {
     over_ = true;
     endLineSeen_ = end < ok;  // the first terminator ends the reply
+    if (endLineSeen_) {
+      // The terminator ends within this piece.
+      const std::size_t after = end + link::kEndTerminator.size() - tail_.size();
+      for (const char c : piece.substr(std::min(after, piece.size()))) {
+        bytesAfterEnd_ += c != ' ' && c != '\t' && c != '\r' && c != '\n';
+      }
+    }
     return;
   }
   constexpr std::size_t kKept = link::kOkTerminator.size();
@@ -92,6 +99,11 @@ MaybeFailure ReadUnitSettings(const std::string& address, model::ParamBlock* blo
   link::NewOldState newOldState = -1;
   link::ConnectWorker(context, model::MakeParamApplier(*block, newOldState), newOldState);
   return Outcome(context);
+}
+
+MaybeFailure CheckUnitUsable(const std::string& address) {
+  model::ParamBlock unused;
+  return ReadUnitSettings(address, &unused);
 }
 
 MaybeFailure WriteUnitSettings(const std::string& address, const std::string& message) {
@@ -153,6 +165,7 @@ MaybeFailure FetchUnitLog(const std::string& address, std::int32_t offset, std::
   }
   stream.Finish(rest, endLinesFrom);
   log->endLineSeen = watch.EndLineSeen();
+  log->bytesAfterEnd = watch.BytesAfterEnd();
   log->bytes = stream.Bytes();
   log->linesRefused = stream.Failed();
   return Outcome(context);

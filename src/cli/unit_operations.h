@@ -22,6 +22,12 @@ using MaybeFailure = std::optional<LinkFailure>;
 // starts a connect (capabilities and log count cleared).
 MaybeFailure ReadUnitSettings(const std::string& address, model::ParamBlock* block);
 
+// The checks the window's connect makes before any other operation: the
+// connect sequence must end connected (a unit in BASIC mode or of a model
+// without a row fails as it would there). The commands that send something
+// else first make them, so they never reach a unit the window would refuse.
+MaybeFailure CheckUnitUsable(const std::string& address);
+
 // The settings write: sends the composed message, wants no reply.
 MaybeFailure WriteUnitSettings(const std::string& address, const std::string& message);
 
@@ -37,16 +43,20 @@ bool SendUnitClockSet(const std::string& address, std::uint16_t clockSetPort,
 inline constexpr std::intptr_t kTimedOut = 10060;
 
 // Follows a reply as it arrives and tells whether its first terminator line
-// was END ("\r\nEND\r\n"), not OK, nor none at all (the unit closed).
+// was END ("\r\nEND\r\n"), not OK, nor none at all (the unit closed), and
+// how many bytes that are no blanks (space, tab, CR, LF) came after the END
+// line in the piece that held it (the exchange reads no further piece).
 class EndLineWatch {
  public:
   void Take(std::string_view piece);
   bool EndLineSeen() const { return endLineSeen_; }
+  std::uint64_t BytesAfterEnd() const { return bytesAfterEnd_; }
 
  private:
   std::string tail_;  // the last bytes of the pieces so far
   bool over_ = false;
   bool endLineSeen_ = false;
+  std::uint64_t bytesAfterEnd_ = 0;
 };
 
 // A fetched log, handed on as it arrived: whether the reply had its END
@@ -54,8 +64,9 @@ class EndLineWatch {
 // makes their lines of the runs).
 struct FetchedLog {
   bool endLineSeen = false;
-  std::uint64_t bytes = 0;    // of the text cut at END
-  bool linesRefused = false;  // `lines` returned false once; the rest was dropped
+  std::uint64_t bytesAfterEnd = 0;  // see EndLineWatch
+  std::uint64_t bytes = 0;          // of the text cut at END
+  bool linesRefused = false;        // `lines` returned false once; the rest was dropped
 };
 
 // LOGGET of records offset.., count of them. The text, cut at its END line,

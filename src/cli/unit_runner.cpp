@@ -5,17 +5,22 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "cli/exit_status.h"
 #include "cli/failure_report.h"
 #include "cli/file_output.h"
 #include "cli/status_line.h"
+#include "cli/unit_address.h"
 #include "cli/unit_deadline.h"
+#include "cli/unit_operations.h"
+#include "link/device_address.h"
+#include "link/messages.h"
 #include "model/units.h"
 #include "platform/error_text.h"
 #include "platform/file_access.h"
@@ -45,13 +50,24 @@ std::string Tagged(const std::string& text, const std::string& tag) {
 }  // namespace
 
 void ReportFailure(const LinkFailure& failure, UnitResult* result) {
-  result->status = FailureExitStatus(failure);
-  const std::string display = FailureDisplayText(failure);
-  const std::string explanation = FailureExplanation(failure);
-  result->err += display + " (" + explanation + ")\n";
+  // A unit cut off by its deadline failed for that, whatever its link then
+  // reported (a shut-down connection reads as a refused or failed one): a
+  // communication failure, as a receive that waited in vain.
+  const UnitDeadline* deadline = UnitDeadline::Current();
+  const bool cut = deadline != nullptr && deadline->Passed();
+  const LinkFailure reported =
+      cut ? LinkFailure{LinkFailure::Kind::kExchange, link::kFailCommunication, kTimedOut,
+                        failure.commandPort}
+          : failure;
+  result->status = FailureExitStatus(reported);
+  const std::string display = FailureDisplayText(reported);
+  const std::string explanation =
+      cut ? "did not finish within " + std::to_string(deadline->AllowedSeconds()) + " s (--timeout)"
+          : FailureExplanation(reported);
+  result->err += cut ? explanation + "; " + display + "\n" : display + " (" + explanation + ")\n";
   Json error;
-  error["code"] = failure.code;
-  error["detail"] = failure.detail;
+  error["code"] = reported.code;
+  error["detail"] = reported.detail;
   error["display"] = display;
   error["explanation"] = explanation;
   result->json["error"] = error;
@@ -106,15 +122,56 @@ bool LoadHostsFile(CommonOptions* options, std::string* error) {
   return true;
 }
 
-void MergeDuplicateAddresses(std::vector<std::string>* addresses) {
-  std::vector<std::string> merged;
-  std::unordered_set<std::string> seen;
-  for (std::string& address : *addresses) {
-    if (seen.insert(address).second) {
-      merged.push_back(std::move(address));
+std::vector<std::string> MergeSameUnits(std::vector<std::string>* addresses, int jobs) {
+  // Each address as "IPv4:PORT", or as its own text when it does not resolve.
+  std::vector<std::string> keys(addresses->size());
+  std::atomic<std::size_t> next{0};
+  const auto resolve = [&] {
+    for (std::size_t i = next++; i < addresses->size(); i = next++) {
+      UnitAddress unit;
+      std::string unused;
+      std::optional<std::uint32_t> ip;
+      if (ParseUnitAddress((*addresses)[i], &unit, &unused)) {
+        ip = link::ResolveDeviceAddress(unit.host);
+      }
+      if (!ip) {
+        keys[i] = "\n" + (*addresses)[i];  // no resolved key begins with a line break
+        continue;
+      }
+      // Network byte order: the bytes as they stand are the dotted parts.
+      unsigned char parts[4];
+      std::memcpy(parts, &*ip, sizeof parts);
+      keys[i] = std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." +
+                std::to_string(parts[2]) + "." + std::to_string(parts[3]) + ":" +
+                std::to_string(unit.commandPort);
     }
+  };
+  const int threads = std::max(1, std::min<int>(jobs, static_cast<int>(addresses->size())));
+  std::vector<std::thread> lookups;
+  for (int t = 1; t < threads; ++t) {
+    lookups.emplace_back(resolve);
+  }
+  resolve();
+  for (std::thread& lookup : lookups) {
+    lookup.join();
+  }
+
+  std::vector<std::string> merged;
+  std::vector<std::string> notes;
+  std::unordered_map<std::string, std::size_t> firstOf;  // key: index in merged
+  for (std::size_t i = 0; i < addresses->size(); ++i) {
+    const auto [first, added] = firstOf.emplace(keys[i], merged.size());
+    if (added) {
+      merged.push_back((*addresses)[i]);
+      continue;
+    }
+    const std::string& kept = merged[first->second];
+    const std::string unit = keys[i].front() == '\n' ? kept : keys[i];
+    notes.push_back(kept + " and " + (*addresses)[i] + " name one unit (" + unit +
+                    "): worked on once, as " + kept);
   }
   *addresses = std::move(merged);
+  return notes;
 }
 
 namespace {
@@ -207,16 +264,18 @@ int RunOnUnits(const CommonOptions& options,
     for (std::size_t i = next++; i < units.size(); i = next++) {
       UnitResult result;
       {
-        UnitDeadline deadline(std::chrono::seconds(options.timeoutSeconds));
+        // A unit it cuts off is told by ReportFailure.
+        const UnitDeadline deadline(std::chrono::seconds(options.timeoutSeconds));
         result = work(units[i]);
-        if (deadline.Passed() && result.status != kExitOk) {
-          result.err += "not finished within its deadline of " +
-                        std::to_string(deadline.AllowedSeconds()) + " s (--timeout)\n";
-        }
       }
       std::lock_guard<std::mutex> lock(printMutex);
       results[i] = std::move(result);
       for (; nextToPrint < units.size() && results[nextToPrint]; ++nextToPrint) {
+        // Every unit has ended: the progress line goes before the last
+        // lines, for good.
+        if (nextToPrint + 1 == units.size()) {
+          ClearStatusLine();
+        }
         print(units[nextToPrint], *results[nextToPrint]);
         results[nextToPrint].reset();
       }

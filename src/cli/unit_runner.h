@@ -47,8 +47,14 @@ void ReportProblem(int status, const std::string& text, UnitResult* result);
 // skipped). False with *error (a folder, a file that cannot be read).
 bool LoadHostsFile(CommonOptions* options, std::string* error);
 
-// Keeps the first of addresses given more than once (the same text).
-void MergeDuplicateAddresses(std::vector<std::string>* addresses);
+// One unit written more than once (the same text, HOST and HOST:9998, a
+// name and its address) is worked on once: the addresses are resolved, and
+// of those with the same IPv4 address and command port the first given is
+// kept. An address that does not resolve is kept as written (its own
+// failure follows). Returns one line per merge, for the user
+// ("A and B name one unit (127.0.47.102:9998): worked on once, as A").
+// Lookups run on up to `jobs` threads.
+std::vector<std::string> MergeSameUnits(std::vector<std::string>* addresses, int jobs);
 
 // Runs `work` for every address on options.jobs workers and prints each
 // result as it ends: with several units every line is tagged "ADDRESS: ";

@@ -28,11 +28,13 @@ bool ConnectionStart::Connect(std::uint16_t port, StartFailure* failure) {
     *failure = {kFailAddress, -1};
     return false;
   }
-  int error = ConnectWithTimeout(socket_, *address, port);
+  // The socket is closed here through the record, under its lock: a
+  // deadline's watch that shuts the recorded socket down never reaches a
+  // handle that was closed while still recorded (and that another socket
+  // may have been given since).
+  int error = ConnectKeepingSocket(socket_, *address, port);
   if (error != 0) {
-    // The socket is closed already: only the record is left to release.
-    context_.SocketRecord().Release(ticket_);
-    socket_ = platform::kInvalidSocket;
+    Close();
     TraceLog(context_, "接続失敗 err=%d\r\n", error);
     *failure = {kFailConnect, error};
     return false;

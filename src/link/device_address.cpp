@@ -15,10 +15,9 @@ std::optional<std::uint32_t> ResolveDeviceAddress(const std::string& text) {
   return std::nullopt;
 }
 
-int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uint16_t port) {
+int ConnectKeepingSocket(platform::SocketHandle s, std::uint32_t address, std::uint16_t port) {
   int error = platform::SetBlocking(s, false);
   if (error != 0) {
-    platform::CloseSocket(s);
     return error;
   }
   error = platform::StartConnect(s, address, port);
@@ -27,20 +26,22 @@ int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uin
     return 0;
   }
   if (error != platform::kWsaEWOULDBLOCK) {
-    platform::CloseSocket(s);
     return error;
   }
   if (platform::WaitWritable(s, kConnectWaitMs) == 0) {
-    platform::CloseSocket(s);
     return platform::kWsaETIMEDOUT;
   }
   // Ready, or the wait itself failed: the pending error tells.
   error = platform::PendingError(s);
   platform::SetBlocking(s, true);
-  if (error == 0) {
-    return 0;
+  return error;
+}
+
+int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uint16_t port) {
+  const int error = ConnectKeepingSocket(s, address, port);
+  if (error != 0) {
+    platform::CloseSocket(s);
   }
-  platform::CloseSocket(s);
   return error;
 }
 

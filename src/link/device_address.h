@@ -21,4 +21,9 @@ std::optional<std::uint32_t> ResolveDeviceAddress(const std::string& text);
 // the wait runs out); the socket is closed after a failure.
 int ConnectWithTimeout(platform::SocketHandle s, std::uint32_t address, std::uint16_t port);
 
+// The same connect, but the socket stays open after a failure: its owner
+// closes it, through the record that others may read (CurrentSocket), so
+// that no one acts on a handle closed behind the record's back.
+int ConnectKeepingSocket(platform::SocketHandle s, std::uint32_t address, std::uint16_t port);
+
 }  // namespace vantrel::link

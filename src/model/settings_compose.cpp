@@ -50,8 +50,12 @@ bool InRange(std::int64_t ms, std::int64_t least, std::int64_t most) {
   return ms >= least && ms <= most;
 }
 
-SettingsWriteResult LineBreakRefused(const std::string& field) {
-  return {false, {}, field + " に改行が含まれています。改行を取り除いてください。"};
+SettingsWriteResult Refused(const std::string& text, const std::string& field) {
+  return {false, {}, text, field};
+}
+
+SettingsWriteResult LineBreakRefused(const std::string& label, const std::string& field) {
+  return Refused(label + " に改行が含まれています。改行を取り除いてください。", field);
 }
 
 }  // namespace
@@ -65,7 +69,8 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
   std::string& message = result.message;
 
   if (block.capabilities & CAP_BUZZER) {
-    int rows = std::min(LinkRowCount(ModelRow(block.modelIndex)), kLinkRowSlots);
+    const ModelEntry& entry = ModelRow(block.modelIndex);
+    int rows = std::min(LinkRowCount(entry), kLinkRowSlots);
     for (int i = 0; i < rows; ++i) {
       const LinkRow& row = block.linkRows[i];
       int mode = LinkMode(row);
@@ -73,7 +78,7 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
       if (mode == 2) {
         ms = SecondsTextToMs(row.secondsText);
         if (!InRange(ms, kBuzzerMinMs, kBuzzerMaxMs)) {
-          return {false, {}, kBuzzerRangeText};
+          return Refused(kBuzzerRangeText, "buzzer." + RowLabel(entry, i) + ".seconds");
         }
       }
       std::string index = std::to_string(i);
@@ -86,17 +91,17 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
     for (int j = 1; j <= 4; ++j) {
       const std::string& host = block.pingHost[j - 1];
       if (SplitsMessageLine(host)) {
-        return LineBreakRefused("送信先" + std::to_string(j));
+        return LineBreakRefused("送信先" + std::to_string(j), "ping.host" + std::to_string(j));
       }
       AppendPair(message, "PING" + std::to_string(j), TrimBlanks(host));
     }
     std::int64_t timeout = SecondsTextToMs(block.pingTimeoutText);
     std::int64_t interval = SecondsTextToMs(block.pingIntervalText);
     if (!InRange(timeout, kPingDurationMinMs, kPingDurationMaxMs)) {
-      return {false, {}, kPingTimeoutRangeText};
+      return Refused(kPingTimeoutRangeText, "ping.timeout");
     }
     if (!InRange(interval, kPingDurationMinMs, kPingDurationMaxMs)) {
-      return {false, {}, kPingIntervalRangeText};
+      return Refused(kPingIntervalRangeText, "ping.interval");
     }
     AppendPair(message, "PINGTO", timeout);
     AppendPair(message, "PINGCY", interval);
@@ -109,7 +114,7 @@ SettingsWriteResult ComposeSettingsWrite(const ParamBlock& block) {
     for (int k = 1; k <= 3; ++k) {
       const std::string& server = block.ntpServer[k - 1];
       if (SplitsMessageLine(server)) {
-        return LineBreakRefused("NTPサーバ " + std::to_string(k));
+        return LineBreakRefused("NTPサーバ " + std::to_string(k), "ntp.server" + std::to_string(k));
       }
       AppendPair(message, "NTP" + std::to_string(k), TrimBlanks(server));
     }

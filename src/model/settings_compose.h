@@ -27,6 +27,9 @@ struct SettingsWriteResult {
   bool ok = false;
   std::string message;    // when ok: the message to send
   std::string errorText;  // when not ok: the message box; nothing is sent
+  // When not ok: the refused field as the settings file names it
+  // (buzzer.DI1.seconds, ping.timeout, ping.host1, ntp.server1).
+  std::string field;
 };
 
 // The sections the device reported (buzzer linkage for the model's rows,

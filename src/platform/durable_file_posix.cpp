@@ -4,18 +4,21 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <thread>
 
 #include "platform/durable_file.h"
 #include "platform/error_text.h"
 #include "platform/file_commit.h"
+#include "platform/side_files.h"
 
 namespace vantrel::platform {
 
 namespace {
 
 FileWriteResult Failure(int error, const std::string& what) {
-  return {error != 0 ? error : EIO, what + ": " + ErrorText(error != 0 ? error : EIO)};
+  return {error != 0 ? error : EIO, what + ": " + ErrorText(error != 0 ? error : EIO), ""};
 }
 
 // The path a chain of symbolic links ends at (the path itself when it is
@@ -67,23 +70,94 @@ int WriteThrough(int fd, const std::function<bool(std::FILE*)>& write, bool sync
   return error;
 }
 
-FileWriteResult WriteInPlace(const std::string& path,
-                             const std::function<bool(std::FILE*)>& write) {
+// Opens a target that is no regular file for writing. A FIFO opens at once
+// only when a reader has it open: with giveUp, the open is tried again every
+// 50 ms until one has or giveUp says stop (ETIMEDOUT).
+int OpenInPlace(const std::string& path, const std::function<bool()>& giveUp) {
   // No O_TRUNC or O_CREAT: a device or FIFO is only ever written to.
-  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+  if (!giveUp) {
+    return open(path.c_str(), kFlags);
+  }
+  for (;;) {
+    const int fd = open(path.c_str(), kFlags | O_NONBLOCK);
+    if (fd >= 0) {
+      // The writes themselves block as a plain open's would.
+      const int flags = fcntl(fd, F_GETFL);
+      if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+      }
+      return fd;
+    }
+    if (errno != ENXIO) {  // ENXIO: a FIFO without a reader
+      return -1;
+    }
+    if (giveUp()) {
+      errno = ETIMEDOUT;
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+FileWriteResult WriteInPlace(const std::string& path, const std::function<bool(std::FILE*)>& write,
+                             const std::function<bool()>& giveUp) {
+  const int fd = OpenInPlace(path, giveUp);
   if (fd < 0) {
+    if (errno == ETIMEDOUT) {
+      return Failure(ETIMEDOUT, "cannot open " + path + ": no reader opened it in time");
+    }
     return Failure(errno, "cannot open " + path);
   }
   if (const int error = WriteThrough(fd, write, false)) {
     return Failure(error, "cannot write " + path);
   }
-  return {};
+  return {0, "", path};
+}
+
+// Puts the complete side file in its place: over the target, or at the
+// first free name of the placement.
+FileWriteResult Place(const std::string& side, const std::string& target,
+                      const FilePlacement& placement) {
+  bool renamed = false;
+  std::string placedAt = target;
+  if (!placement.newName) {
+    if (RenameReplacing(side, target, &renamed)) {
+      return {0, "", target};
+    }
+  } else {
+    errno = EEXIST;
+    for (int attempt = 0; !renamed; ++attempt) {
+      placedAt = placement.newName(target, attempt);
+      if (placedAt.empty()) {
+        break;
+      }
+      if (RenameNotReplacing(side, placedAt, &renamed)) {
+        return {0, "", placedAt};
+      }
+      if (errno != EEXIST) {
+        break;
+      }
+    }
+  }
+  const int renameError = errno != 0 ? errno : EIO;
+  if (renamed) {
+    return {renameError,
+            "wrote " + placedAt + ", but its folder could not be synced: " + ErrorText(renameError),
+            placedAt};
+  }
+  unlink(side.c_str());
+  return Failure(renameError, "cannot put the new " + target + " in place");
 }
 
 }  // namespace
 
 FileWriteResult WriteFileDurably(const std::string& path,
-                                 const std::function<bool(std::FILE*)>& write) {
+                                 const std::function<bool(std::FILE*)>& write,
+                                 const FileWriteOptions& options) {
   std::string target;
   int error = 0;
   if (!FollowLinks(path, &target, &error)) {
@@ -98,11 +172,12 @@ FileWriteResult WriteFileDurably(const std::string& path,
     return Failure(EISDIR, "cannot write " + target);
   }
   if (exists && !S_ISREG(old.st_mode)) {
-    return WriteInPlace(target, write);
+    return WriteInPlace(target, write, options.giveUp);
   }
 
   // A side file of a name no other writer uses, with a new file's
-  // permissions (the umask applies).
+  // permissions (the umask applies). Its name is never shown: the messages
+  // name the file the operator gave.
   static std::atomic<unsigned> serial{0};
   std::string side;
   int fd = -1;
@@ -110,12 +185,14 @@ FileWriteResult WriteFileDurably(const std::string& path,
     side = target + ".part-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
     fd = open(side.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) {
-      return Failure(errno, "cannot create " + side);
+      return Failure(errno, "cannot write " + target);
     }
   }
   if (fd < 0) {
-    return Failure(EEXIST, "cannot create " + side);
+    return Failure(EEXIST, "cannot write " + target);
   }
+  // A signal that ends the program meanwhile removes it.
+  const int noted = NoteSideFile(side);
   if (exists) {
     // Owner and group only where the process may; the mode after them, as
     // a change of owner may clear the set-id bits.
@@ -126,23 +203,18 @@ FileWriteResult WriteFileDurably(const std::string& path,
       const int chmodError = errno;
       close(fd);
       unlink(side.c_str());
-      return Failure(chmodError, "cannot give " + side + " the mode of " + target);
+      ForgetSideFile(noted);
+      return Failure(chmodError, "cannot give the new " + target + " the mode of the old one");
     }
   }
   if (const int writeError = WriteThrough(fd, write, true)) {
     unlink(side.c_str());
-    return Failure(writeError, "cannot write " + side);
+    ForgetSideFile(noted);
+    return Failure(writeError, "cannot write " + target);
   }
-  bool renamed = false;
-  if (!RenameReplacing(side, target, &renamed)) {
-    const int renameError = errno;
-    if (renamed) {
-      return Failure(renameError, "wrote " + target + ", but its folder could not be synced");
-    }
-    unlink(side.c_str());
-    return Failure(renameError, "cannot put " + side + " in place of " + target);
-  }
-  return {};
+  FileWriteResult result = Place(side, target, options.place ? options.place() : FilePlacement{});
+  ForgetSideFile(noted);
+  return result;
 }
 
 }  // namespace vantrel::platform

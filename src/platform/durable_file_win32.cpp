@@ -7,11 +7,20 @@
 
 #include "platform/durable_file.h"
 #include "platform/error_text.h"
+#include "platform/file_commit.h"
+#include "platform/replace_file_win32.h"
+#include "platform/side_files.h"
 #include "platform/wide_text.h"
 
 namespace vantrel::platform {
 
 namespace {
+
+std::atomic<ReplaceFileCall> replaceFileForTests{nullptr};
+
+bool Exists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
 int ErrnoOf(DWORD error) {
   switch (error) {
@@ -54,7 +63,7 @@ int MissingFolderError(const std::wstring& path) {
 }
 
 FileWriteResult Failure(int error, const std::string& what) {
-  return {error != 0 ? error : EIO, what + ": " + ErrorText(error != 0 ? error : EIO)};
+  return {error != 0 ? error : EIO, what + ": " + ErrorText(error != 0 ? error : EIO), ""};
 }
 
 // The path a symbolic link ends at; the path itself when it is no link or
@@ -118,10 +127,81 @@ int WriteThrough(HANDLE h, const std::function<bool(std::FILE*)>& write, bool sy
   return error;
 }
 
+// Puts the complete side file over the old target. ReplaceFileW keeps the
+// old file's attributes and security, and is given a backup name: when it
+// fails part way the old file is put back from there. Only when that is not
+// possible does the side file stay, and the text says where the content is.
+FileWriteResult ReplaceOld(const std::wstring& wideSide, const std::string& side,
+                           const std::wstring& wideTarget, const std::string& target) {
+  static std::atomic<unsigned> serial{0};
+  const std::wstring backup = wideTarget + L".old-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(serial++);
+  if (ReplaceFileFunction()(wideTarget.c_str(), wideSide.c_str(), backup.c_str(),
+                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    DeleteFileW(backup.c_str());
+    return {0, "", target};
+  }
+  const DWORD lastError = GetLastError();
+  const int placeError = ErrnoOf(lastError);
+  // The documented ends of a failure: the old file untouched
+  // (ERROR_UNABLE_TO_REMOVE_REPLACED, and ERROR_UNABLE_TO_MOVE_REPLACEMENT
+  // with a backup name), or moved to the backup name
+  // (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2); without a backup name the old file
+  // may be gone altogether. The files on the disk tell which.
+  if (!Exists(wideTarget) && Exists(backup)) {
+    MoveFileExW(backup.c_str(), wideTarget.c_str(), MOVEFILE_WRITE_THROUGH);
+  }
+  if (Exists(wideTarget)) {
+    DeleteFileW(wideSide.c_str());
+    std::string text = "cannot put the new " + target + " in place: " + ErrorText(placeError);
+    if (Exists(backup)) {
+      text += " (the old file is also kept as " + Utf8FromWide(backup) + ")";
+    }
+    return {placeError, text, ""};
+  }
+  std::string text = "cannot put the new " + target + " in place (" + ErrorText(placeError) +
+                     "): the old file is gone, the new content is in " + side;
+  if (Exists(backup)) {
+    text += ", the old content in " + Utf8FromWide(backup);
+  }
+  return {placeError, text, side};
+}
+
+// Puts the complete side file at the first free name of the placement.
+FileWriteResult PlaceNew(const std::string& side, const std::wstring& wideSide,
+                         const std::string& target, const FilePlacement& placement) {
+  errno = EEXIST;
+  for (int attempt = 0;; ++attempt) {
+    const std::string name = placement.newName(target, attempt);
+    if (name.empty()) {
+      break;
+    }
+    if (RenameNotReplacing(side, name)) {
+      return {0, "", name};
+    }
+    if (errno != EEXIST) {
+      break;
+    }
+  }
+  const int placeError = errno != 0 ? errno : EIO;
+  DeleteFileW(wideSide.c_str());
+  return Failure(placeError, "cannot put the new " + target + " in place");
+}
+
 }  // namespace
 
+ReplaceFileCall ReplaceFileFunction() {
+  const ReplaceFileCall forTests = replaceFileForTests.load();
+  return forTests != nullptr ? forTests : &ReplaceFileW;
+}
+
+void UseReplaceFileForTests(ReplaceFileCall call) {
+  replaceFileForTests.store(call);
+}
+
 FileWriteResult WriteFileDurably(const std::string& path,
-                                 const std::function<bool(std::FILE*)>& write) {
+                                 const std::function<bool(std::FILE*)>& write,
+                                 const FileWriteOptions& options) {
   std::wstring widePath;
   if (!WideFromUtf8(path, &widePath)) {
     return Failure(EILSEQ, "cannot write " + path);
@@ -146,13 +226,14 @@ FileWriteResult WriteFileDurably(const std::string& path,
       if (const int writeError = WriteThrough(h, write, false)) {
         return Failure(writeError, "cannot write " + target);
       }
-      return {};
+      return {0, "", target};
     }
     if (h != INVALID_HANDLE_VALUE) {
       CloseHandle(h);
     }
   }
 
+  // The side file's name is never shown unless the content stays in it.
   static std::atomic<unsigned> serial{0};
   std::string side;
   std::wstring wideSide;
@@ -169,28 +250,36 @@ FileWriteResult WriteFileDurably(const std::string& path,
       if (createError == ENOENT) {
         createError = MissingFolderError(wideTarget);
       }
-      return Failure(createError, "cannot create " + side);
+      return Failure(createError, "cannot write " + target);
     }
   }
   if (h == INVALID_HANDLE_VALUE) {
-    return Failure(EEXIST, "cannot create " + side);
+    return Failure(EEXIST, "cannot write " + target);
   }
+  const int noted = NoteSideFile(side);
   if (const int writeError = WriteThrough(h, write, true)) {
     DeleteFileW(wideSide.c_str());
-    return Failure(writeError, "cannot write " + side);
+    ForgetSideFile(noted);
+    return Failure(writeError, "cannot write " + target);
   }
-  // ReplaceFile keeps the old file's attributes and security; a new target
-  // is a plain move. Both leave the old file as it was when they fail.
-  const BOOL placed =
-      exists ? ReplaceFileW(wideTarget.c_str(), wideSide.c_str(), nullptr,
-                            REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-             : MoveFileExW(wideSide.c_str(), wideTarget.c_str(), MOVEFILE_WRITE_THROUGH);
-  if (!placed) {
-    const int placeError = ErrnoOf(GetLastError());
-    DeleteFileW(wideSide.c_str());
-    return Failure(placeError, "cannot put " + side + " in place of " + target);
+  const FilePlacement placement = options.place ? options.place() : FilePlacement{};
+  FileWriteResult result;
+  if (placement.newName) {
+    result = PlaceNew(side, wideSide, target, placement);
+  } else if (!Exists(wideTarget)) {
+    // A new target is a plain move, which leaves nothing changed when it fails.
+    if (MoveFileExW(wideSide.c_str(), wideTarget.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      result = {0, "", target};
+    } else {
+      const int moveError = ErrnoOf(GetLastError());
+      DeleteFileW(wideSide.c_str());
+      result = Failure(moveError, "cannot put the new " + target + " in place");
+    }
+  } else {
+    result = ReplaceOld(wideSide, side, wideTarget, target);
   }
-  return {};
+  ForgetSideFile(noted);
+  return result;
 }
 
 }  // namespace vantrel::platform

@@ -15,4 +15,12 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // Whether the path names an existing folder (a link to one counts).
 bool IsFolder(const std::string& path);
 
+// Whether the path names an existing regular file (a link to one counts): a
+// device, a FIFO or a folder does not.
+bool IsRegularFile(const std::string& path);
+
+// Makes the folder unless it exists. 0, or the errno of the failure (EEXIST
+// when something that is no folder has its name).
+int MakeFolder(const std::string& path);
+
 }  // namespace vantrel::platform

@@ -24,4 +24,10 @@ bool StartFileWriteBack(std::FILE* file);
 // was not, `from` is left.
 bool RenameReplacing(const std::string& from, const std::string& to, bool* renamed = nullptr);
 
+// Renames `from` to `to` only while no file has the name `to`, in one step
+// (two writers never take the same name), then makes the rename durable.
+// False, with errno telling why, when either step fails: EEXIST when `to`
+// is taken (`from` is left). *renamed as for RenameReplacing.
+bool RenameNotReplacing(const std::string& from, const std::string& to, bool* renamed = nullptr);
+
 }  // namespace vantrel::platform

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,38 @@ std::string FolderOf(const std::string& path) {
     return ".";
   }
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes a change of the folder's entries durable.
+bool SyncFolderOf(const std::string& path) {
+  const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    return false;
+  }
+  const bool synced = fsync(folder) == 0;
+  const int error = errno;
+  close(folder);
+  errno = error;
+  return synced;
+}
+
+// The rename that fails when `to` exists. File systems without the call's
+// flag (EINVAL) take a hard link and the removal of the old name instead;
+// the link fails alike on a taken name.
+bool RenameIfFree(const std::string& from, const std::string& to) {
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    return false;
+  }
+#endif
+  if (link(from.c_str(), to.c_str()) != 0) {
+    return false;
+  }
+  unlink(from.c_str());
+  return true;
 }
 
 }  // namespace
@@ -45,15 +78,15 @@ bool RenameReplacing(const std::string& from, const std::string& to, bool* renam
     return false;
   }
   // The folder's entry is what the rename changed.
-  const int folder = open(FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) {
-    return false;
+  return SyncFolderOf(to);
+}
+
+bool RenameNotReplacing(const std::string& from, const std::string& to, bool* renamed) {
+  const bool done = RenameIfFree(from, to);
+  if (renamed != nullptr) {
+    *renamed = done;
   }
-  const bool synced = fsync(folder) == 0;
-  const int error = errno;
-  close(folder);
-  errno = error;
-  return synced;
+  return done && SyncFolderOf(to);
 }
 
 }  // namespace vantrel::platform

@@ -17,7 +17,10 @@ bool StartFileWriteBack(std::FILE* file) {
   return std::fflush(file) == 0;
 }
 
-bool RenameReplacing(const std::string& from, const std::string& to, bool* renamed) {
+namespace {
+
+// MoveFileExW with the flags given; errno as POSIX's rename sets it.
+bool Move(const std::string& from, const std::string& to, DWORD flags, bool* renamed) {
   if (renamed != nullptr) {
     *renamed = false;
   }
@@ -28,8 +31,7 @@ bool RenameReplacing(const std::string& from, const std::string& to, bool* renam
     return false;
   }
   // Write-through: the call returns once the rename is on the disk.
-  if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags | MOVEFILE_WRITE_THROUGH)) {
     if (renamed != nullptr) {
       *renamed = true;
     }
@@ -44,11 +46,25 @@ bool RenameReplacing(const std::string& from, const std::string& to, bool* renam
     case ERROR_SHARING_VIOLATION:
       errno = EACCES;
       break;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      errno = EEXIST;
+      break;
     default:
       errno = EIO;
       break;
   }
   return false;
+}
+
+}  // namespace
+
+bool RenameReplacing(const std::string& from, const std::string& to, bool* renamed) {
+  return Move(from, to, MOVEFILE_REPLACE_EXISTING, renamed);
+}
+
+bool RenameNotReplacing(const std::string& from, const std::string& to, bool* renamed) {
+  return Move(from, to, 0, renamed);
 }
 
 }  // namespace vantrel::platform

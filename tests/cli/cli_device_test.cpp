@@ -39,12 +39,16 @@ TEST(CliClock, SyncThenShowAgreeWithinASecond) {
   const CliRun sync = RunCli({"-a", address, "clock", "sync", "--offset", "0"});
   ASSERT_EQ(sync.status, 0) << sync.err;
   EXPECT_NE(sync.out.find("remaining difference: "), std::string::npos) << sync.out;
+  // Each command makes the window's connect checks first.
   const std::vector<ReceivedRequest> received = device.Received();
-  ASSERT_EQ(received.size(), 3u);
-  EXPECT_EQ(received[1].kind, Kind::kUdp);
-  EXPECT_EQ(received[1].bytes.size(), 18u);
-  EXPECT_EQ(received[1].bytes.rfind("KVTM20", 0), 0u) << received[1].bytes;
-  EXPECT_EQ(received[2], (ReceivedRequest{Kind::kTcp, "TIME\r\nEND\r\n\r\n"}));
+  ASSERT_EQ(received.size(), 5u);
+  EXPECT_EQ(received[0], (ReceivedRequest{Kind::kTcp, "GETPARAM\r\n"}));
+  EXPECT_EQ(received[1], (ReceivedRequest{Kind::kTcp, "TIME\r\nEND\r\n\r\n"}));
+  EXPECT_EQ(received[2], (ReceivedRequest{Kind::kTcp, "GETPARAM\r\n"}));
+  EXPECT_EQ(received[3].kind, Kind::kUdp);
+  EXPECT_EQ(received[3].bytes.size(), 18u);
+  EXPECT_EQ(received[3].bytes.rfind("KVTM20", 0), 0u) << received[3].bytes;
+  EXPECT_EQ(received[4], (ReceivedRequest{Kind::kTcp, "TIME\r\nEND\r\n\r\n"}));
 
   const CliRun after = RunCli({"-a", address, "--json", "clock", "show", "--offset", "0"});
   ASSERT_EQ(after.status, 0) << after.err;
@@ -112,8 +116,8 @@ TEST(CliLog, DeleteAsksUnlessYes) {
   EXPECT_TRUE(device.ReceivedTcp().empty());
   EXPECT_EQ(RunCli({"-a", address, "log", "delete"}, "y\n").status, 0);
   EXPECT_EQ(RunCli({"-a", address, "log", "delete", "--yes"}).status, 0);
-  EXPECT_EQ(device.ReceivedTcp(),
-            (std::vector<std::string>{"LOGDEL\r\nEND\r\n", "LOGDEL\r\nEND\r\n"}));
+  EXPECT_EQ(device.ReceivedTcp(), (std::vector<std::string>{"GETPARAM\r\n", "LOGDEL\r\nEND\r\n",
+                                                            "GETPARAM\r\n", "LOGDEL\r\nEND\r\n"}));
 }
 
 TEST(CliBuzzer, SendsTheOneSecondTest) {
@@ -122,7 +126,8 @@ TEST(CliBuzzer, SendsTheOneSecondTest) {
   ASSERT_TRUE(device.StartRecorded(address)) << device.failure();
   const CliRun run = RunCli({"-a", address, "buzzer"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(device.ReceivedTcp(), std::vector<std::string>{"BZTEST\r\n1000\r\nEND\r\n"});
+  EXPECT_EQ(device.ReceivedTcp(),
+            (std::vector<std::string>{"GETPARAM\r\n", "BZTEST\r\n1000\r\nEND\r\n"}));
 }
 
 struct FaultCase {
@@ -170,7 +175,7 @@ const FaultCase kFaults[] = {
      {"buzzer"},
      14,
      "通信エラー : 10060 (the exchange with the unit failed: no answer in time)"},
-    {"ClockUnreachable", {}, {"clock", "show"}, 13, "接続エラー : 10061"},
+    {"ClockUnreachable", {}, {"clock", "show"}, 13, "接続エラー : 3: 10061"},
 };
 
 std::vector<std::tuple<FaultCase, int>> IndexedFaults() {

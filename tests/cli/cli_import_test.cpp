@@ -69,6 +69,32 @@ TEST(CliImport, UnitsOwnExportImportsBackUnchanged) {
   EXPECT_EQ(again.out, text);
 }
 
+// A unit that reports MODEL after PINGDO: the window's list loses the target
+// it applied first, but the read-back compares the values the unit sends.
+TEST(CliImport, UnitReportingModelLastReadsBackAsWritten) {
+  const std::string address = "127.0.47.62";
+  DevsimRunner device;
+  ASSERT_TRUE(device.StartRecorded(address, {"--model-last"})) << device.failure();
+  const std::string file = MakeTempFolder("model-last") + "/unit.json";
+  const CliRun exported = RunCli({"-a", address, "export", "-o", file});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  EXPECT_NE(ReadFileBytes(file).find("\"target\": \"\xE5\x85\xA8"
+                                     "DO\""),
+            std::string::npos)
+      << ReadFileBytes(file);
+
+  const CliRun imported = RunCli({"-a", address, "import", file});
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.out, "written and read back\n");
+  const CliRun set = RunCli({"-a", address, "set", "ping.target=DO2"});
+  EXPECT_EQ(set.status, 0) << set.err;
+  const std::vector<std::string> received = device.ReceivedTcp();
+  // export; import: read, write, read back; set: read, write, read back.
+  ASSERT_EQ(received.size(), 7u);
+  EXPECT_NE(received[2].find("PINGDO\r\n99\r\nPINGAC\r\n1\r\n"), std::string::npos) << received[2];
+  EXPECT_NE(received[5].find("PINGDO\r\n1\r\nPINGAC\r\n1\r\n"), std::string::npos) << received[5];
+}
+
 TEST(CliImport, OwnValuesAreNotAcceptedFromAnotherUnit) {
   // The default unit reports PINGAC 1 and PINGDO 99: 9 and 7 are no values of its own.
   const std::string address = "127.0.13.161";

@@ -75,16 +75,16 @@ TEST(CliOutput, TricklingUnitEndsAtItsDeadline) {
       << device.failure();
   const CliRun run = RunCli({"-a", address, "--timeout", "2", "show"});
   EXPECT_EQ(run.status, 14) << run.err;
-  EXPECT_NE(run.err.find(address + ": not finished within its deadline of 2 s (--timeout)"),
-            std::string::npos)
-      << run.err;
+  // One line, the deadline first; not a connection error of the unit.
+  EXPECT_EQ(run.err, address + ": did not finish within 2 s (--timeout); 通信エラー : 10060\n");
   EXPECT_EQ(run.out, "");
 }
 
 TEST(CliOutput, ClockSyncTheUnitIgnoredReadsBackDiffers) {
   const std::string address = "127.0.13.203";
-  // A unit whose clock stays at 2000/01/01 00:00:00 whatever it is sent.
-  ScriptedPeer unit(address, Chunks({"TIME\r\n0\r\n", "END\r\n"}));
+  // A unit whose clock stays at 2000/01/01 00:00:00 whatever it is sent
+  // (its answer to GETPARAM is the one pair TIME 0).
+  ScriptedPeer unit(address, Chunks({"TIME\r\n0\r\n", "END\r\n\r\n"}));
   ASSERT_TRUE(unit.Listening());
   const CliRun run = RunCli({"-a", address, "clock", "sync", "--offset", "0"});
   EXPECT_EQ(run.status, 4) << run.err;
@@ -123,6 +123,56 @@ TEST(CliOutput, EveryCommandsHelpNamesTheUnits) {
         << args.front() << "\n"
         << run.out;
   }
+}
+
+// Each command's help lists the statuses that command can give, and no other.
+TEST(CliOutput, EachCommandsHelpListsItsExitStatuses) {
+  struct HelpCase {
+    std::vector<std::string> command;
+    std::vector<int> listed;
+    std::vector<int> notListed;
+  };
+  const HelpCase cases[] = {
+      {{"show"}, {0, 1, 2, 5, 11, 12, 13, 14, 15, 17}, {3, 4, 6, 7, 16}},
+      {{"export"}, {0, 1, 2, 5, 11, 12, 13, 14, 15, 17}, {3, 4, 6, 7, 16}},
+      {{"import"}, {0, 1, 2, 3, 4, 5, 7, 11, 12, 13, 14, 15, 17}, {6, 16}},
+      {{"set"}, {0, 1, 2, 3, 4, 5, 7, 11, 12, 13, 14, 15, 17}, {6, 16}},
+      {{"clock", "show"}, {0, 1, 2, 5, 11, 12, 13, 14, 15, 16, 17}, {3, 4, 6, 7}},
+      {{"clock", "sync"}, {0, 1, 2, 4, 5, 11, 12, 13, 14, 15, 16, 17}, {3, 6, 7}},
+      {{"log", "count"}, {0, 1, 2, 3, 5, 11, 12, 13, 14, 15, 17}, {4, 6, 7, 16}},
+      {{"log", "fetch"}, {0, 1, 2, 3, 5, 6, 11, 12, 13, 14, 15, 17}, {4, 7, 16}},
+      {{"log", "delete"}, {0, 1, 2, 3, 5, 11, 12, 13, 14, 15, 17}, {4, 6, 7, 16}},
+      {{"buzzer"}, {0, 1, 2, 5, 11, 12, 13, 14, 15, 17}, {3, 4, 6, 7, 16}},
+  };
+  for (const HelpCase& c : cases) {
+    std::vector<std::string> args = c.command;
+    args.push_back("--help");
+    const CliRun run = RunCli(args);
+    ASSERT_EQ(run.status, 0) << c.command.back();
+    const std::size_t list = run.out.find("\nExit status:\n");
+    ASSERT_NE(list, std::string::npos) << c.command.back() << "\n" << run.out;
+    const std::string statuses = run.out.substr(list);
+    const auto entry = [](int status) {
+      std::string number = std::to_string(status);
+      return "\n  " + number + std::string(4 - number.size(), ' ');
+    };
+    for (const int status : c.listed) {
+      EXPECT_NE(statuses.find(entry(status)), std::string::npos)
+          << c.command.back() << ": " << status << "\n"
+          << statuses;
+    }
+    for (const int status : c.notListed) {
+      EXPECT_EQ(statuses.find(entry(status)), std::string::npos)
+          << c.command.back() << ": " << status << "\n"
+          << statuses;
+    }
+  }
+  // The status of a log that is not the one asked for, in the words of both.
+  const CliRun fetch = RunCli({"log", "fetch", "--help"});
+  EXPECT_NE(fetch.out.find("\n  6   log fetch: the reply is not the log asked for: cut short (no "
+                           "END\n      line, fewer records than asked, or none) or longer"),
+            std::string::npos)
+      << fetch.out;
 }
 
 TEST(CliHosts, FolderIsRefusedByName) {
@@ -293,6 +343,11 @@ TEST(CliOutput, ProgressLineOnATerminalOnly) {
   const std::string shown = terminal.Stdout();
   EXPECT_NE(shown.find(" / 3000 records\x1b[K\r"), std::string::npos) << shown;
   EXPECT_NE(shown.find("\rlog fetch: "), std::string::npos) << shown;
+  // Taken away before the final line, and never drawn after it.
+  const std::size_t last = shown.find(address + ": saved the log (3000 records)");
+  ASSERT_NE(last, std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(last - 4, 4), "\r\x1b[K") << shown;
+  EXPECT_EQ(shown.find("log fetch: ", last), std::string::npos) << shown;
   // On a pipe, or with --quiet on a terminal: none.
   const CliRun piped = RunCli({"-a", address, "log", "fetch", "-o", folder + "/log.txt"});
   EXPECT_EQ(piped.status, 0) << piped.err;

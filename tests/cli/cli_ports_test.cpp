@@ -44,13 +44,15 @@ TEST(CliPorts, ShowAndClockSyncReachTheChosenPorts) {
   EXPECT_EQ(sync.status, 0) << sync.err;
 
   const std::vector<ReceivedRequest> received = unit.device.Received();
-  // The datagram, then the read-back of the clock.
-  ASSERT_EQ(received.size(), 3u) << ::testing::PrintToString(received);
+  // show's GETPARAM; the sync's connect checks, the datagram, then the
+  // read-back of the clock.
+  ASSERT_EQ(received.size(), 4u) << ::testing::PrintToString(received);
   EXPECT_EQ(received[0], (ReceivedRequest{Kind::kTcp, "GETPARAM\r\n"}));
-  EXPECT_EQ(received[1].kind, Kind::kUdp);
-  EXPECT_EQ(received[1].bytes.size(), 18u);
-  EXPECT_EQ(received[1].bytes.rfind("KVTM20", 0), 0u) << received[1].bytes;
-  EXPECT_EQ(received[2], (ReceivedRequest{Kind::kTcp, "TIME\r\nEND\r\n\r\n"}));
+  EXPECT_EQ(received[1], (ReceivedRequest{Kind::kTcp, "GETPARAM\r\n"}));
+  EXPECT_EQ(received[2].kind, Kind::kUdp);
+  EXPECT_EQ(received[2].bytes.size(), 18u);
+  EXPECT_EQ(received[2].bytes.rfind("KVTM20", 0), 0u) << received[2].bytes;
+  EXPECT_EQ(received[3], (ReceivedRequest{Kind::kTcp, "TIME\r\nEND\r\n\r\n"}));
 }
 
 // Without a port the unit's own ports are used: nothing of this unit
@@ -70,7 +72,8 @@ TEST(CliPorts, WithoutPortsTheDevicesOwnAreUsed) {
       RunCli({"-a", host + ":" + std::to_string(unit.ports.tcp), "clock", "sync", "--offset", "0"});
   EXPECT_EQ(sync.status, 4) << sync.err;
   EXPECT_EQ(unit.device.Received(),
-            (std::vector<ReceivedRequest>{{Kind::kTcp, "TIME\r\nEND\r\n\r\n"}}));
+            (std::vector<ReceivedRequest>{{Kind::kTcp, "GETPARAM\r\n"},
+                                          {Kind::kTcp, "TIME\r\nEND\r\n\r\n"}}));
 }
 
 TEST(CliPorts, ARefusedConnectNamesThePortGiven) {

@@ -99,5 +99,32 @@ TEST(CliJapaneseNames, JapaneseTextsReachAPipeAsTheirBytes) {
   EXPECT_EQ(run.out.find('\r'), std::string::npos);
 }
 
+// The unit's texts are Shift-JIS bytes: plain show decodes them as JSON
+// does, writes a byte that decodes as nothing and a control character as
+// \xHH, and --raw gives the bytes themselves.
+TEST(CliDeviceTexts, PlainShowDecodesTheUnitsTexts) {
+  const std::string address = "127.0.47.61";
+  DevsimRunner device;
+  ASSERT_TRUE(device.Start(address, {"--setting", "PING3=\\x93\\x64\\x8C\\xB9ON\\x81\\x40",
+                                     "--setting", "PING4=a\\xFFb", "--setting", "NTP1=x\\x1By"}))
+      << device.failure();
+  const CliRun shown = RunCli({"-a", address, "show"});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  // "電源ON　" in UTF-8.
+  EXPECT_NE(shown.out.find("ping host3: \xE9\x9B\xBB\xE6\xBA\x90ON\xE3\x80\x80\n"),
+            std::string::npos)
+      << shown.out;
+  EXPECT_NE(shown.out.find("ping host4: a\\xFFb\n"), std::string::npos) << shown.out;
+  EXPECT_NE(shown.out.find("ntp server1: x\\x1By\n"), std::string::npos) << shown.out;
+
+  const CliRun raw = RunCli({"-a", address, "show", "--raw"});
+  ASSERT_EQ(raw.status, 0) << raw.err;
+  EXPECT_NE(raw.out.find("ping host3: \x93\x64\x8C\xB9ON\x81\x40\n"), std::string::npos);
+  EXPECT_NE(raw.out.find("ping host4: a\xFF"
+                         "b\n"),
+            std::string::npos);
+  EXPECT_NE(raw.out.find("ntp server1: x\x1By\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vantrel::testing

@@ -66,5 +66,36 @@ TEST(EndLineWatch, TheFirstTerminatorWhereverThePiecesEnd) {
   }
 }
 
+// The bytes after the END line that are no blanks, in the piece that ended
+// the reply, wherever the pieces are cut.
+TEST(EndLineWatch, CountsWhatFollowsTheEndLine) {
+  struct AfterCase {
+    const char* name;
+    std::string reply;
+    std::uint64_t after;
+  };
+  const AfterCase cases[] = {
+      {"nothing after END", "1,a\r\nEND\r\n", 0},
+      {"an empty line after END", "1,a\r\nEND\r\n\r\n", 0},
+      {"a line after END", "1,a\r\nEND\r\n2,b\r\n", 3},
+      {"blanks and text after END", "1,a\r\nEND\r\n \tX Y\r\n", 2},
+      {"after OK, not END", "1,a\r\nOK\r\n2,b\r\n", 0},
+  };
+  for (const AfterCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EndLineWatch whole;
+    whole.Take(c.reply);
+    EXPECT_EQ(whole.BytesAfterEnd(), c.after);
+    // Cut anywhere before the terminator's end, the rest arrives in one piece.
+    const std::size_t terminatorEnd = c.reply.find("\r\n", c.reply.find("\r\n") + 2) + 2;
+    for (std::size_t cut = 0; cut < terminatorEnd; ++cut) {
+      EndLineWatch watch;
+      watch.Take(std::string_view(c.reply).substr(0, cut));
+      watch.Take(std::string_view(c.reply).substr(cut));
+      ASSERT_EQ(watch.BytesAfterEnd(), c.after) << "cut at " << cut;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vantrel::cli

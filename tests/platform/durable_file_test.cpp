@@ -3,6 +3,7 @@
 // (written in place, every write checked), and failures that must leave the
 // old file and no side file behind.
 #include "platform/durable_file.h"
+#include "platform/error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,11 @@
 #include <string>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/replace_file_win32.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -79,6 +84,43 @@ TEST(DurableFile, FailedWriteKeepsTheOldFileAndLeavesNoSideFile) {
   EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
 }
 
+// The names a placement offers: name.txt, name-2.txt, name-3.txt.
+FileWriteOptions NewNames(const std::string& folder) {
+  FileWriteOptions options;
+  options.place = [folder] {
+    FilePlacement placement;
+    placement.newName = [folder](const std::string&, int attempt) {
+      return attempt > 2 ? std::string()
+                         : folder + "/name" +
+                               (attempt == 0 ? "" : "-" + std::to_string(attempt + 1)) + ".txt";
+    };
+    return placement;
+  };
+  return options;
+}
+
+TEST(DurableFile, NewNamePlacementNeverReplacesAFile) {
+  const std::string folder = Folder("new-name");
+  Put(folder + "/name.txt", "first");
+  const FileWriteResult second =
+      WriteFileDurably(folder + "/name.txt", Bytes("second"), NewNames(folder));
+  ASSERT_TRUE(second.ok()) << second.text;
+  EXPECT_EQ(second.placedAt, folder + "/name-2.txt");
+  const FileWriteResult third =
+      WriteFileDurably(folder + "/name.txt", Bytes("third"), NewNames(folder));
+  ASSERT_TRUE(third.ok()) << third.text;
+  EXPECT_EQ(third.placedAt, folder + "/name-3.txt");
+  // Every name taken: the write fails, no file is replaced, no side file left.
+  const FileWriteResult fourth =
+      WriteFileDurably(folder + "/name.txt", Bytes("fourth"), NewNames(folder));
+  EXPECT_EQ(fourth.error, EEXIST) << fourth.text;
+  EXPECT_EQ(fourth.text.find(".part-"), std::string::npos) << fourth.text;
+  EXPECT_EQ(Read(folder + "/name.txt"), "first");
+  EXPECT_EQ(Read(folder + "/name-2.txt"), "second");
+  EXPECT_EQ(Read(folder + "/name-3.txt"), "third");
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"name-2.txt", "name-3.txt", "name.txt"}));
+}
+
 TEST(DurableFile, FolderIsRefused) {
   const std::string folder = Folder("folder");
   const FileWriteResult result = WriteFileDurably(folder, Bytes("x"));
@@ -106,6 +148,87 @@ TEST(DurableFile, PathThroughAFileFailsAsNotAFolder) {
 
 TEST(DurableFile, PosixTargets) {
   GTEST_SKIP() << "FIFOs, /dev/full, file modes and symbolic links are POSIX targets";
+}
+
+// Stand-ins for ReplaceFileW that fail with each error it documents, leaving
+// the files as it documents for that error and the arguments given.
+BOOL WINAPI FailRemovingReplaced(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  // Both files keep their names.
+  SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+  return FALSE;
+}
+
+BOOL WINAPI FailMovingReplacement(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD, LPVOID,
+                                  LPVOID) {
+  // With a backup name both keep their names; without one the replaced file
+  // is gone and the new content is only in the replacement.
+  if (backup == nullptr) {
+    DeleteFileW(replaced);
+  }
+  SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+  return FALSE;
+}
+
+BOOL WINAPI FailMovingReplacement2(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD, LPVOID,
+                                   LPVOID) {
+  // The replaced file has another name (the backup name when given); the
+  // replacement keeps its own.
+  const std::wstring moved = backup != nullptr ? backup : std::wstring(replaced) + L".moved";
+  MoveFileExW(replaced, moved.c_str(), 0);
+  SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+  return FALSE;
+}
+
+// A call that takes the old file away and keeps no backup, whatever it is
+// given: the new content must then stay where it is, and be named.
+BOOL WINAPI LoseTheReplaced(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+  DeleteFileW(replaced);
+  SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+  return FALSE;
+}
+
+class ReplaceFailure : public ::testing::Test {
+ protected:
+  ~ReplaceFailure() override { UseReplaceFileForTests(nullptr); }
+};
+
+TEST_F(ReplaceFailure, EachDocumentedErrorKeepsTheOldFileAndLeavesNothingElse) {
+  const std::pair<const char*, ReplaceFileCall> calls[] = {
+      {"ERROR_UNABLE_TO_REMOVE_REPLACED", &FailRemovingReplaced},
+      {"ERROR_UNABLE_TO_MOVE_REPLACEMENT", &FailMovingReplacement},
+      {"ERROR_UNABLE_TO_MOVE_REPLACEMENT_2", &FailMovingReplacement2},
+  };
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    const std::string folder = Folder(std::string("replace-") + name);
+    Put(folder + "/log.txt", "old");
+    UseReplaceFileForTests(call);
+    const FileWriteResult result = WriteFileDurably(folder + "/log.txt", Bytes("new"));
+    UseReplaceFileForTests(nullptr);
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.text.rfind("cannot put the new " + folder + "/log.txt in place: ", 0), 0u)
+        << result.text;
+    EXPECT_EQ(Read(folder + "/log.txt"), "old");
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
+  }
+}
+
+TEST_F(ReplaceFailure, OldFileGoneKeepsTheNewContentAndSaysWhere) {
+  const std::string folder = Folder("replace-lost");
+  Put(folder + "/log.txt", "old");
+  UseReplaceFileForTests(&LoseTheReplaced);
+  const FileWriteResult result = WriteFileDurably(folder + "/log.txt", Bytes("new"));
+  UseReplaceFileForTests(nullptr);
+  EXPECT_FALSE(result.ok());
+  const std::vector<std::string> names = Names(folder);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].rfind("log.txt.part-", 0), 0u) << names[0];
+  EXPECT_EQ(Read(folder + "/" + names[0]), "new");
+  EXPECT_EQ(result.placedAt, folder + "/" + names[0]);
+  EXPECT_NE(
+      result.text.find("the old file is gone, the new content is in " + folder + "/" + names[0]),
+      std::string::npos)
+      << result.text;
 }
 
 #else
@@ -188,6 +311,39 @@ TEST(DurableFile, FifoIsWrittenInPlace) {
   EXPECT_EQ(received, "line 1\r\nline 2\r\n");
   EXPECT_TRUE(S_ISFIFO(ModeOf(path)));
   EXPECT_EQ(Names(folder), std::vector<std::string>{"pipe"});
+}
+
+TEST(DurableFile, FifoWithoutAReaderWaitsOnlyUntilGivenUp) {
+  const std::string folder = Folder("fifo-no-reader");
+  const std::string path = folder + "/pipe";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  FileWriteOptions options;
+  int asked = 0;
+  options.giveUp = [&asked] { return ++asked >= 3; };
+  bool written = false;
+  const FileWriteResult result = WriteFileDurably(
+      path,
+      [&written](std::FILE*) {
+        written = true;
+        return true;
+      },
+      options);
+  EXPECT_EQ(result.error, ETIMEDOUT) << result.text;
+  EXPECT_EQ(result.text,
+            "cannot open " + path + ": no reader opened it in time: " + ErrorText(ETIMEDOUT));
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(S_ISFIFO(ModeOf(path)));
+}
+
+TEST(DurableFile, FailureTextsNameTheFileNeverTheSideFile) {
+  const std::string folder = Folder("texts");
+  Put(folder + "/log.txt", "old");
+  const FileWriteResult result = WriteFileDurably(folder + "/log.txt", [](std::FILE*) {
+    errno = ENOSPC;
+    return false;
+  });
+  EXPECT_EQ(result.text, "cannot write " + folder + "/log.txt: " + ErrorText(ENOSPC));
 }
 
 TEST(DurableFile, FullDeviceFailsAndStaysADevice) {

@@ -17,6 +17,7 @@ void AppendPair(const std::string& key, const std::string& value, std::string* o
 
 DeviceState::DeviceState(const DevsimOptions& options)
     : model_(options.model),
+      modelLast_(options.modelLast),
       newOld_(options.newOld),
       ignoreWrites_(options.ignoreWrites),
       settings_(DefaultSettings(options)),
@@ -28,12 +29,17 @@ std::string DeviceState::ParamPairsText() {
   std::lock_guard<std::mutex> lock(mutex_);
   std::string text;
   AppendPair("LOGMAX", std::to_string(logCount_), &text);
-  AppendPair("MODEL", std::to_string(model_), &text);
+  if (!modelLast_) {
+    AppendPair("MODEL", std::to_string(model_), &text);
+  }
   if (newOld_.has_value()) {
     AppendPair("NEWOLD", std::to_string(*newOld_), &text);
   }
   for (const auto& [key, value] : settings_) {
     AppendPair(key, value, &text);
+  }
+  if (modelLast_) {
+    AppendPair("MODEL", std::to_string(model_), &text);
   }
   return text;
 }

@@ -20,7 +20,8 @@ class DeviceState {
   explicit DeviceState(const DevsimOptions& options);
 
   // The GETPARAM pairs, each line ended by CR LF, without the end mark:
-  // LOGMAX, MODEL, NEWOLD (when reported), then the group settings.
+  // LOGMAX, MODEL, NEWOLD (when reported), then the group settings; with
+  // --model-last MODEL comes after the settings.
   std::string ParamPairsText();
 
   // Stores the value of every key the device reports among its settings,
@@ -39,6 +40,7 @@ class DeviceState {
 
   std::mutex mutex_;
   const int model_;
+  const bool modelLast_;
   const std::optional<int> newOld_;
   const bool ignoreWrites_;
   std::vector<KeyValue> settings_;

@@ -208,6 +208,10 @@ void DefineOptions(CLI::App* app, DevsimOptions* out, LaterValues* later) {
               }
               return true;
             });
+  app->add_flag("--model-last", out->modelLast,
+                "report MODEL after the settings instead of before them\n"
+                "(a PINGDO applied before MODEL is lost to the window)")
+      ->disable_flag_override();
   AddValued(app, "--clock", "SECS",
             "start the clock at SECS seconds since 2000-01-01 00:00:00\n"
             "(default: the current UTC time); it runs in real time",

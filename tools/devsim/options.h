@@ -33,6 +33,7 @@ struct DevsimOptions {
   bool pingGroup = true;
   bool ntpGroup = true;
   std::optional<int> newOld = 1;       // nullopt: NEWOLD is not reported
+  bool modelLast = false;              // MODEL after the settings, not before them
   std::optional<std::uint32_t> clock;  // nullopt: the current UTC time
   int logRecords = 40;
   FaultMode fault = FaultMode::kNone;
