@@ -1,6 +1,10 @@
 // The dialog layer on Qt Widgets: a QDialog whose controls are created from
 // a control table and found by ID, with posted messages as Qt events and the
-// window's timers as Qt timers.
+// window's timers as Qt timers. Its work lies in rooms of one job each: the
+// window, its events and posted messages (qt_dialog.cpp), the controls in
+// their places and panes (qt_dialog_layout.cpp), the controls by ID
+// (qt_dialog_controls.cpp), the widget of each kind (qt_control_widgets) and
+// the edits' typing rules (qt_typing_rules).
 #pragma once
 
 #include <QDialog>
@@ -8,8 +12,10 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -121,7 +127,6 @@ class QtDialog : public QDialog, public DialogBackend {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  QWidget* CreateWidget(const ControlRow& row);
   // Widens a control, and heightens a label, to show its text whole.
   void FitToText(const CreatedControl& control);
   // The width of `text` in `widget`'s font.
@@ -134,6 +139,16 @@ class QtDialog : public QDialog, public DialogBackend {
   bool IsWithin(int pane, int outer) const;
   const CreatedControl* FindCreated(const QObject* object) const;
   bool BelongsToThisWindow(const QObject* object) const;
+  // Hands the messages and timer ticks held during a thread wait over, in
+  // order, while no wait holds them.
+  void HandHeldOver();
+
+  // A wait on the window's thread holds the window's posted messages and
+  // timer ticks back until the thread is back in an event loop.
+  int threadWaits_ = 0;
+  std::deque<PostedMessage> held_;
+  std::set<int> heldTicks_;
+  bool ended_ = false;
 
   DialogHost& host_;
   DialogUnits units_;
