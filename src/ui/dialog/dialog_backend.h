@@ -57,7 +57,9 @@ class DialogBackend : public MessageSink {
   virtual void ShowWindow() = 0;
   // Shows the window and runs until it ends; returns the end's result.
   virtual int RunModal() = 0;
-  // Ends the window with this result.
+  // Ends the window with this result, once: a later call does nothing. The
+  // end is the end of the window's handlers: the messages posted and not yet
+  // handled are freed unhandled, and so is every one posted later.
   virtual void End(int result) = 0;
 
   // Controls.
@@ -125,7 +127,12 @@ class DialogBackend : public MessageSink {
 
   // An exchange on the window's thread: from Begin, the window is drawn up
   // to date and the wait cursor shows; at End, the operator's input that
-  // reached the window meanwhile is dropped.
+  // reached the window meanwhile is dropped. No handler of the window runs
+  // inside the wait: the messages posted and the timer ticks come due
+  // meanwhile are handled once the thread is back in an event loop (the
+  // window's own, after the handler that waited returns, or the loop of a
+  // message box or save dialog that the handler shows next), the messages
+  // in the order posted.
   virtual void BeginThreadWait() = 0;
   virtual void EndThreadWait() = 0;
 

@@ -32,12 +32,9 @@ TEST(DialogContractKeys, ControlsReportClicksChoicesAndLostFocusButNotTheProgram
   window.ui().PressKey(Key::kDown);  // the operator's choice on the closed list
   window.ui().RunPendingEvents();
   const std::vector<Command> expected = {
-      {kNameEdit, Notification::kKillFocus},
-      {kOffsetEdit, Notification::kKillFocus},
-      {kConnectButton, Notification::kClicked},
-      {kLinkCheck, Notification::kClicked},
-      {kSecondRadio, Notification::kClicked},
-      {kSortedList, Notification::kSelectionChanged},
+      {kNameEdit, Notification::kKillFocus},    {kOffsetEdit, Notification::kKillFocus},
+      {kConnectButton, Notification::kClicked}, {kLinkCheck, Notification::kClicked},
+      {kSecondRadio, Notification::kClicked},   {kSortedList, Notification::kSelectionChanged},
   };
   EXPECT_EQ(window.commands, expected);
   EXPECT_EQ(window.ListSelection(kSortedList), 1);

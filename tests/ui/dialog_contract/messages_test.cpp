@@ -97,8 +97,8 @@ TEST(DialogContractMessages, AWaitOnTheWindowsThreadHoldsMessagesAndTicksAndDrop
   EXPECT_TRUE(window.posted.empty());
   EXPECT_TRUE(window.ticks.empty());
   mailbox->Post(0x8000u + 312);
-  ASSERT_TRUE(window.ui().WaitFor([&] { return window.posted.size() == 3 && !window.ticks.empty(); },
-                                  3000));
+  ASSERT_TRUE(window.ui().WaitFor(
+      [&] { return window.posted.size() == 3 && !window.ticks.empty(); }, 3000));
   window.KillTimer(3);
   EXPECT_EQ(window.posted, (std::vector<unsigned>{0x8000u + 310, 0x8000u + 311, 0x8000u + 312}));
   EXPECT_EQ(window.ticks.front(), 3);

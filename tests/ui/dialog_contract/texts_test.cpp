@@ -86,14 +86,10 @@ struct TypingCase {
 
 TEST(DialogContractTexts, EditsKeepTheirTypingRules) {
   const TypingCase cases[] = {
-      {kCountEdit, "1x-2 3", "123"},
-      {kCountEdit, "０9", "9"},  // a full-width digit is no digit
-      {kOffsetEdit, "-1a+9", "-19"},
-      {kOffsetEdit, "+12", "+12"},
-      {kOffsetEdit, "9-", "9"},
-      {kOffsetEdit, "--5", "-5"},
-      {kNameEdit, "ab\r\ncd", "abcd"},
-      {kNameEdit, "host-1.example", "host-1.example"},
+      {kCountEdit, "1x-2 3", "123"},   {kCountEdit, "０9", "9"},  // a full-width digit is no digit
+      {kOffsetEdit, "-1a+9", "-19"},   {kOffsetEdit, "+12", "+12"},
+      {kOffsetEdit, "9-", "9"},        {kOffsetEdit, "--5", "-5"},
+      {kNameEdit, "ab\r\ncd", "abcd"}, {kNameEdit, "host-1.example", "host-1.example"},
   };
   ContractWindow window;
   ASSERT_TRUE(window.Open());

@@ -924,6 +924,8 @@ void Win32Dialog::End(int result) {
   ended_ = true;
   result_ = result;
   host_.OnDialogEnd();
+  // The end of the handlers: what was posted and not handled is freed.
+  FreeQueuedBodies();
   ::ShowWindow(hwnd_, SW_HIDE);
   PostMessageW(hwnd_, WM_NULL, 0, 0);  // the modal loop looks at ended_ again
 }
@@ -1450,8 +1452,12 @@ void Win32Dialog::RunMarquee(const Win32Control& control, bool shown) {
 }
 
 int Win32Dialog::BusyMaximum(int id) const {
+  const Win32Control* control = Find(id);
+  if (control == nullptr || control->row.kind != ControlKind::kProgressBar) {
+    return 0;
+  }
   auto found = busy_.find(id);
-  return found == busy_.end() ? (Find(id) != nullptr ? 100 : 0) : found->second.maximum;
+  return found == busy_.end() ? 100 : found->second.maximum;
 }
 
 void Win32Dialog::SetBusyValue(int id, int value) {
