@@ -366,8 +366,8 @@ class Win32UiDriver : public UiDriver {
         continue;
       }
       for (const Win32Control& control : controls) {
-        if (control.hwnd == child) {
-          order.push_back(control.row.id);
+        if (control.Window() == child) {
+          order.push_back(control.Id());
         }
       }
     }
