@@ -1,13 +1,14 @@
 // What is Win32's own in the dialog layer, beside the contract suite that
 // both windows keep (tests/ui/dialog_contract): the window's frame styles,
 // the dialog manager's order of controls whose windows are made late, the
-// progress bar's marquee style, and the heap bodies that travel with posted
-// messages.
+// progress bar's marquee style, the heap bodies that travel with posted
+// messages, and a window that Windows does not make.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <any>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +101,53 @@ TEST(Win32Dialog, BodiesStillQueuedOrPostedLaterAreFreedWhenTheWindowGoes) {
   EXPECT_EQ(LiveBodies(), liveBefore);
   EXPECT_FALSE(mailbox->Post(CountedBody{token}));
   EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST(Win32Dialog, APostThatWindowsRefusesGivesTheBodyBack) {
+  auto token = std::make_shared<int>(0);
+  const int liveBefore = LiveBodies();
+  PostedMessage message{CountedBody::kNumber, std::any(CountedBody{token})};
+  // No window to post to: PostMessageW fails as for a full queue.
+  EXPECT_FALSE(PostBody(nullptr, message));
+  ASSERT_NE(message.BodyAs<CountedBody>(), nullptr);
+  EXPECT_EQ(token.use_count(), 2);  // the poster's still
+  EXPECT_EQ(LiveBodies(), liveBefore);
+}
+
+class SilentHost : public DialogHost {
+ public:
+  void OnCommand(int, Notification) override {}
+  void OnPostedMessage(PostedMessage&) override { ++posted; }
+  void OnTimer(int) override {}
+  void OnControlShown(int) override {}
+  void OnDialogEnd() override {}
+  int posted = 0;
+};
+
+// A template whose window class does not exist: Windows makes no window.
+std::vector<WORD> TemplateOfNoClass() {
+  std::vector<WORD> words = {
+      1, 0xFFFF, 0, 0, 0, 0, LOWORD(WS_POPUP | WS_CAPTION), HIWORD(WS_POPUP | WS_CAPTION),
+      0, 0,      0, 0, 0, 0};
+  for (wchar_t c : std::wstring(L"VantrelNoSuchWindowClass")) {
+    words.push_back(static_cast<WORD>(c));
+  }
+  words.insert(words.end(), {0, 0, 0});  // the class name's end, no title, padding
+  return words;
+}
+
+TEST(Win32Dialog, AWindowThatCannotBeMadeSaysSoAndWaitsForNothing) {
+  SilentHost host;
+  const std::vector<WORD> noClass = TemplateOfNoClass();
+  Win32Dialog dialog(host, noClass);
+  EXPECT_FALSE(dialog.IsMade());
+  EXPECT_EQ(dialog.RunModal(), -1);  // at once: no loop that waits for nothing
+  PostedMessage message{0x8000u + 301, std::any(CountedBody{})};
+  EXPECT_FALSE(dialog.Queue(message));
+  EXPECT_EQ(host.posted, 0);
+  // The window made from the layer's own template is.
+  RecordingWindow window;
+  EXPECT_TRUE(window.Backend().IsMade());
 }
 
 }  // namespace

@@ -32,8 +32,12 @@ class DialogHost {
   virtual void OnDialogEnd() = 0;
 };
 
-// Every call takes control IDs of the table; an unknown ID does nothing
-// (queries answer false, -1, empty or zero). Texts are UTF-8.
+// Every call takes control IDs of the table, and the calls for one kind of
+// control (lists, the busy bar, check boxes and radio buttons, a multi-line
+// edit's appending) take IDs of that kind. Anything else is a fault of the
+// program: a debug build stops at it, naming it (dialog_check.h); a release
+// build does nothing (queries answer false, -1, empty or zero). Texts are
+// UTF-8.
 class DialogBackend : public MessageSink {
  public:
   ~DialogBackend() override = default;
@@ -53,6 +57,9 @@ class DialogBackend : public MessageSink {
   // A size the operator cannot change.
   virtual void FixClientSize(Size size) = 0;
   virtual void CentreOnScreen() = 0;
+  // Whether the toolkit made the window. Without it the program cannot go
+  // on: RunModal returns -1 at once, and nothing else shows.
+  virtual bool IsMade() const = 0;
   // Shows the window without waiting for its end.
   virtual void ShowWindow() = 0;
   // Shows the window and runs until it ends; returns the end's result.

@@ -71,9 +71,14 @@ class CDialogWindow : protected DialogHost {
   // an event loop (never inside a WindowThreadWait), until the window ends;
   // those still queued at its end, and later ones, are freed unhandled.
   std::shared_ptr<MessageMailbox> Mailbox() const { return mailbox_; }
+  // From the window's own thread. A message that the toolkit refuses (a
+  // full queue) is handled at once rather than lost, while the window lives.
   template <typename Body>
   void Post(Body body) {
-    mailbox_->Post(std::move(body));
+    PostedMessage message{Body::kNumber, std::any(std::move(body))};
+    if (!mailbox_->Post(message) && mailbox_->HasTarget()) {
+      OnPostedMessage(message);
+    }
   }
 
   void SetTimer(int timerId, int periodMs) { backend_->SetTimer(timerId, periodMs); }

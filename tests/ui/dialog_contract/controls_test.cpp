@@ -99,10 +99,6 @@ TEST(DialogContractBusyBar, RunsByItselfWithoutARangeAndCountsWithOne) {
   EXPECT_EQ(drawn.minimum, 0);
   EXPECT_EQ(drawn.maximum, 0);
   EXPECT_EQ(bar.BusyMaximum(kBar), 0);
-  // Not a bar: nothing.
-  bar.SetBusyRange(kNameEdit, 0, 10);
-  EXPECT_EQ(bar.BusyMaximum(kNameEdit), 0);
-  EXPECT_EQ(bar.BusyText(kNameEdit), "");
 }
 
 TEST(DialogContractTimers, TickByTheWindowsOwnNumbersUntilKilled) {

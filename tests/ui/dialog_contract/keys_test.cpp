@@ -127,7 +127,6 @@ TEST(DialogContractKeys, ARadioGroupHasOneCheckedButtonWhoeverChecksIt) {
   ASSERT_TRUE(window.ui().Click(kLinkCheck));
   EXPECT_TRUE(window.IsChecked(kLinkCheck));
   EXPECT_TRUE(window.IsChecked(kSecondRadio));
-  EXPECT_FALSE(window.IsChecked(kConnectButton));
 }
 
 }  // namespace

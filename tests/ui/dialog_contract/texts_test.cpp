@@ -26,18 +26,6 @@ TEST(DialogContractTexts, JapaneseTextsComeBackAsTheyWentIn) {
   EXPECT_EQ(window.ui().Text(kLinkCheck), "PINGエラー");
 }
 
-TEST(DialogContractTexts, AnUnknownControlHasNoTextAndTakesNone) {
-  ContractWindow window;
-  window.SetControlText(kUnknownId, "x");
-  EXPECT_EQ(window.ControlText(kUnknownId), "");
-  EXPECT_FALSE(window.IsControlShown(kUnknownId));
-  EXPECT_FALSE(window.Backend().IsControlEnabled(kUnknownId));
-  EXPECT_FALSE(window.IsChecked(kUnknownId));
-  EXPECT_EQ(window.ListCount(kUnknownId), 0);
-  EXPECT_EQ(window.ListSelection(kUnknownId), -1);
-  EXPECT_EQ(window.PaneOf(kUnknownId), -1);
-}
-
 TEST(DialogContractTexts, AnEditKeepsGivenBytesThatAreNotUtf8UntilTheOperatorChangesThem) {
   ContractWindow window;
   ASSERT_TRUE(window.Open());
@@ -73,9 +61,6 @@ TEST(DialogContractTexts, AMultiLineEditBreaksLinesAtCrLfAndAppendsAtItsEnd) {
   ASSERT_TRUE(window.Open());
   window.Backend().AppendControlText(kTrace, "END");
   EXPECT_EQ(window.ui().Text(kTrace), "GETPARAM\nMODEL=24\nアドレス解決失敗\nEND");
-  // A single-line control takes nothing appended.
-  window.Backend().AppendControlText(kNameEdit, "x");
-  EXPECT_EQ(window.ControlText(kNameEdit), "");
 }
 
 struct TypingCase {

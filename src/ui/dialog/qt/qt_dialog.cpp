@@ -68,8 +68,10 @@ QFont QtFontOf(const FontRequest& request) {
   return font;
 }
 
-void QtDialog::Queue(PostedMessage message) {
+bool QtDialog::Queue(PostedMessage& message) {
+  // Qt's queue has no limit of its own: every post is taken.
   QCoreApplication::postEvent(this, new PostedMessageEvent(std::move(message)));
+  return true;
 }
 
 void QtDialog::SetTitle(const std::string& title) {

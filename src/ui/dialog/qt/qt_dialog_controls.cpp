@@ -16,9 +16,12 @@
 
 namespace vantrel::ui {
 
-QWidget* QtDialog::Control(int id) const {
+QWidget* QtDialog::Control(int id, const char* call) const {
   auto found = byId_.find(id);
-  return found == byId_.end() ? nullptr : controls_[found->second].widget;
+  if (!CheckedCall(found != byId_.end(), call, kNoSuchControl, id)) {
+    return nullptr;
+  }
+  return controls_[found->second].widget;
 }
 
 int QtDialog::IdOf(const QWidget* widget) const {
@@ -97,6 +100,8 @@ void QtDialog::SetControlText(int id, const std::string& text) {
   } else if (auto* pane = qobject_cast<QPlainTextEdit*>(widget)) {
     pane->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     pane->ensureCursorVisible();
+  } else if (widget != nullptr) {
+    CheckedCall(false, "SetControlText", kOtherKind, id);  // a kind without a text
   }
 }
 
@@ -122,8 +127,10 @@ std::string QtDialog::ControlText(int id) const {
 }
 
 void QtDialog::AppendControlText(int id, const std::string& text) {
-  auto* pane = ControlAs<QPlainTextEdit>(id);
-  if (pane == nullptr) {
+  auto* pane = KindAs<QPlainTextEdit>(id, {ControlKind::kEdit});
+  if (!CheckedCall(pane != nullptr || Control(id) == nullptr, "AppendControlText", kOtherKind,
+                   id) ||
+      pane == nullptr) {
     return;
   }
   QString shown = FromUtf8(text);
@@ -145,12 +152,12 @@ void QtDialog::SetControlFont(int id, const FontRequest& font) {
 }
 
 bool QtDialog::IsChecked(int id) const {
-  auto* button = ControlAs<QAbstractButton>(id);
+  auto* button = KindAs<QAbstractButton>(id, {ControlKind::kCheckBox, ControlKind::kRadioButton});
   return button != nullptr && button->isChecked();
 }
 
 void QtDialog::SetChecked(int id, bool checked) {
-  auto* button = ControlAs<QAbstractButton>(id);
+  auto* button = KindAs<QAbstractButton>(id, {ControlKind::kCheckBox, ControlKind::kRadioButton});
   if (button == nullptr) {
     return;
   }
@@ -176,7 +183,7 @@ int QtDialog::FocusedControl() const {
 }
 
 int QtDialog::AddListEntry(int id, const std::string& text, int entryData) {
-  auto* list = ControlAs<QComboBox>(id);
+  auto* list = KindAs<QComboBox>(id, {ControlKind::kDropDownList});
   if (list == nullptr) {
     return -1;
   }
@@ -199,14 +206,14 @@ int QtDialog::AddListEntry(int id, const std::string& text, int entryData) {
 }
 
 void QtDialog::ClearList(int id) {
-  if (auto* list = ControlAs<QComboBox>(id)) {
+  if (auto* list = KindAs<QComboBox>(id, {ControlKind::kDropDownList})) {
     list->clear();
     FitToText(controls_[byId_.at(id)]);
   }
 }
 
 void QtDialog::SetListEntries(int id, const std::vector<std::string>& entries) {
-  auto* list = ControlAs<QComboBox>(id);
+  auto* list = KindAs<QComboBox>(id, {ControlKind::kDropDownList});
   if (list == nullptr) {
     return;
   }
@@ -224,33 +231,33 @@ void QtDialog::SetListEntries(int id, const std::vector<std::string>& entries) {
 }
 
 void QtDialog::SelectListEntry(int id, int index) {
-  if (auto* list = ControlAs<QComboBox>(id)) {
+  if (auto* list = KindAs<QComboBox>(id, {ControlKind::kDropDownList})) {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
   }
 }
 
 int QtDialog::ListSelection(int id) const {
-  auto* list = ControlAs<QComboBox>(id);
+  auto* list = KindAs<QComboBox>(id, {ControlKind::kDropDownList});
   return list == nullptr ? -1 : list->currentIndex();
 }
 
 int QtDialog::ListCount(int id) const {
-  auto* list = ControlAs<QComboBox>(id);
+  auto* list = KindAs<QComboBox>(id, {ControlKind::kDropDownList});
   return list == nullptr ? 0 : list->count();
 }
 
 std::string QtDialog::ListEntryText(int id, int index) const {
-  auto* list = ControlAs<QComboBox>(id);
+  auto* list = KindAs<QComboBox>(id, {ControlKind::kDropDownList});
   return list == nullptr ? std::string() : list->itemText(index).toStdString();
 }
 
 int QtDialog::ListEntryData(int id, int index) const {
-  auto* list = ControlAs<QComboBox>(id);
+  auto* list = KindAs<QComboBox>(id, {ControlKind::kDropDownList});
   return list == nullptr ? 0 : list->itemData(index).toInt();
 }
 
 void QtDialog::SetBusyRange(int id, int minimum, int maximum) {
-  if (auto* bar = ControlAs<QProgressBar>(id)) {
+  if (auto* bar = KindAs<QProgressBar>(id, {ControlKind::kProgressBar})) {
     bar->setRange(minimum, maximum);
     if (bar->value() < minimum) {
       bar->setValue(minimum);  // not Qt's "no value" that a new range leaves
@@ -259,23 +266,23 @@ void QtDialog::SetBusyRange(int id, int minimum, int maximum) {
 }
 
 int QtDialog::BusyMaximum(int id) const {
-  auto* bar = ControlAs<QProgressBar>(id);
+  auto* bar = KindAs<QProgressBar>(id, {ControlKind::kProgressBar});
   return bar == nullptr ? 0 : bar->maximum();
 }
 
 void QtDialog::SetBusyValue(int id, int value) {
-  if (auto* bar = ControlAs<QProgressBar>(id)) {
+  if (auto* bar = KindAs<QProgressBar>(id, {ControlKind::kProgressBar})) {
     bar->setValue(value);
   }
 }
 
 int QtDialog::BusyValue(int id) const {
-  auto* bar = ControlAs<QProgressBar>(id);
+  auto* bar = KindAs<QProgressBar>(id, {ControlKind::kProgressBar});
   return bar == nullptr ? 0 : bar->value();
 }
 
 void QtDialog::ShowBusyCount(int id, bool show) {
-  auto* bar = ControlAs<QProgressBar>(id);
+  auto* bar = KindAs<QProgressBar>(id, {ControlKind::kProgressBar});
   if (bar == nullptr) {
     return;
   }
@@ -286,7 +293,7 @@ void QtDialog::ShowBusyCount(int id, bool show) {
 }
 
 std::string QtDialog::BusyText(int id) const {
-  auto* bar = ControlAs<QProgressBar>(id);
+  auto* bar = KindAs<QProgressBar>(id, {ControlKind::kProgressBar});
   return bar == nullptr || !bar->isTextVisible() ? std::string() : bar->text().toStdString();
 }
 

@@ -40,6 +40,9 @@ namespace vantrel::ui {
 class Win32Dialog : public DialogBackend {
  public:
   explicit Win32Dialog(DialogHost& host);
+  // With a dialog template of the caller's (for the tests of a window that
+  // cannot be made).
+  Win32Dialog(DialogHost& host, std::span<const WORD> dialogTemplate);
   ~Win32Dialog() override;
   Win32Dialog(const Win32Dialog&) = delete;
   Win32Dialog& operator=(const Win32Dialog&) = delete;
@@ -53,6 +56,7 @@ class Win32Dialog : public DialogBackend {
   Size ClientSize() const override;
   void FixClientSize(Size size) override;
   void CentreOnScreen() override;
+  bool IsMade() const override { return hwnd_ != nullptr; }
   void ShowWindow() override;
   int RunModal() override;
   void End(int result) override;
@@ -95,7 +99,7 @@ class Win32Dialog : public DialogBackend {
   void EndThreadWait() override;
   std::shared_ptr<MessagePresenter> MessageBoxes() override;
   std::shared_ptr<SaveFilePresenter> SaveDialogs() override;
-  void Queue(PostedMessage message) override;
+  bool Queue(PostedMessage& message) override;
 
   // Win32's side, for the program, its tests and its driver.
   HWND Handle() const { return hwnd_; }
@@ -136,11 +140,17 @@ class Win32Dialog : public DialogBackend {
   void FitClosedHeight(const Win32Control& control);
 
   // The controls (win32_dialog_controls.cpp).
-  Win32Control* Find(int id);
-  const Win32Control* Find(int id) const;
-  // The control with this ID when it is of this kind, else nullptr.
-  Win32Control* FindKind(int id, ControlKind kind);
-  const Win32Control* FindKind(int id, ControlKind kind) const;
+  // The control with this ID, else nullptr (a fault of `call`).
+  Win32Control* Find(int id, const char* call = __builtin_FUNCTION());
+  const Win32Control* Find(int id, const char* call = __builtin_FUNCTION()) const;
+  // The control with this ID when it is of this kind, else nullptr (a fault
+  // of `call`).
+  Win32Control* FindKind(int id, ControlKind kind, const char* call = __builtin_FUNCTION());
+  const Win32Control* FindKind(int id, ControlKind kind,
+                               const char* call = __builtin_FUNCTION()) const;
+  // A check box or radio button, else nullptr (a fault of `call`).
+  Win32Control* FindButton(int id, const char* call = __builtin_FUNCTION());
+  const Win32Control* FindButton(int id, const char* call = __builtin_FUNCTION()) const;
   Win32Control* FindByHandle(HWND hwnd);
   // Shown by the program, and in panes all shown.
   bool IsWanted(const Win32Control& control) const;

@@ -7,7 +7,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
+#include "ui/dialog/dialog_check.h"
 #include "ui/dialog/win32/win32_dialog.h"
 #include "ui/dialog/win32/win32_text.h"
 
@@ -41,24 +43,42 @@ std::wstring WithoutCr(const std::wstring& text) {
 
 }  // namespace
 
-Win32Control* Win32Dialog::Find(int id) {
+Win32Control* Win32Dialog::Find(int id, const char* call) {
+  return const_cast<Win32Control*>(std::as_const(*this).Find(id, call));
+}
+
+const Win32Control* Win32Dialog::Find(int id, const char* call) const {
   auto found = byId_.find(id);
-  return found == byId_.end() ? nullptr : &controls_[found->second];
+  if (!CheckedCall(found != byId_.end(), call, kNoSuchControl, id)) {
+    return nullptr;
+  }
+  return &controls_[found->second];
 }
 
-const Win32Control* Win32Dialog::Find(int id) const {
-  auto found = byId_.find(id);
-  return found == byId_.end() ? nullptr : &controls_[found->second];
+Win32Control* Win32Dialog::FindKind(int id, ControlKind kind, const char* call) {
+  return const_cast<Win32Control*>(std::as_const(*this).FindKind(id, kind, call));
 }
 
-Win32Control* Win32Dialog::FindKind(int id, ControlKind kind) {
-  Win32Control* control = Find(id);
-  return control != nullptr && control->Is(kind) ? control : nullptr;
+const Win32Control* Win32Dialog::FindKind(int id, ControlKind kind, const char* call) const {
+  const Win32Control* control = Find(id, call);
+  if (control == nullptr || !CheckedCall(control->Is(kind), call, kOtherKind, id)) {
+    return nullptr;
+  }
+  return control;
 }
 
-const Win32Control* Win32Dialog::FindKind(int id, ControlKind kind) const {
-  const Win32Control* control = Find(id);
-  return control != nullptr && control->Is(kind) ? control : nullptr;
+Win32Control* Win32Dialog::FindButton(int id, const char* call) {
+  return const_cast<Win32Control*>(std::as_const(*this).FindButton(id, call));
+}
+
+const Win32Control* Win32Dialog::FindButton(int id, const char* call) const {
+  const Win32Control* control = Find(id, call);
+  const bool button = control != nullptr && (control->Is(ControlKind::kCheckBox) ||
+                                             control->Is(ControlKind::kRadioButton));
+  if (control == nullptr || !CheckedCall(button, call, kOtherKind, id)) {
+    return nullptr;
+  }
+  return control;
 }
 
 Win32Control* Win32Dialog::FindByHandle(HWND hwnd) {
@@ -218,6 +238,7 @@ void Win32Dialog::SetControlText(int id, const std::string& text) {
     case ControlKind::kDropDownList:
     case ControlKind::kProgressBar:
     case ControlKind::kSeparator:
+      CheckedCall(false, "SetControlText", kOtherKind, id);  // a kind without a text
       return;
     default: {
       // A text that is already there is left alone: nothing to lay out or draw.
@@ -244,7 +265,8 @@ std::string Win32Dialog::ControlText(int id) const {
 
 void Win32Dialog::AppendControlText(int id, const std::string& text) {
   Win32Control* control = Find(id);
-  if (control != nullptr && control->IsMultiLineEdit()) {
+  if (control != nullptr &&
+      CheckedCall(control->IsMultiLineEdit(), "AppendControlText", kOtherKind, id)) {
     control->AppendText(WithCrLf(ShownText(text)));
   }
 }
@@ -265,16 +287,13 @@ void Win32Dialog::SetControlFont(int id, const FontRequest& font) {
 }
 
 bool Win32Dialog::IsChecked(int id) const {
-  const Win32Control* control = Find(id);
-  return control != nullptr &&
-         (control->Is(ControlKind::kCheckBox) || control->Is(ControlKind::kRadioButton)) &&
-         control->Checked();
+  const Win32Control* control = FindButton(id);
+  return control != nullptr && control->Checked();
 }
 
 void Win32Dialog::SetChecked(int id, bool checked) {
-  Win32Control* control = Find(id);
-  if (control == nullptr ||
-      !(control->Is(ControlKind::kCheckBox) || control->Is(ControlKind::kRadioButton))) {
+  Win32Control* control = FindButton(id);
+  if (control == nullptr) {
     return;
   }
   if (checked && control->Is(ControlKind::kRadioButton)) {

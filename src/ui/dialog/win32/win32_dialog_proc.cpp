@@ -46,13 +46,14 @@ std::vector<WORD> EmptyDialogTemplate() {
 
 }  // namespace
 
-Win32Dialog::Win32Dialog(DialogHost& host) : host_(host) {
+Win32Dialog::Win32Dialog(DialogHost& host) : Win32Dialog(host, EmptyDialogTemplate()) {}
+
+Win32Dialog::Win32Dialog(DialogHost& host, std::span<const WORD> dialogTemplate) : host_(host) {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
-  std::vector<WORD> dialog = EmptyDialogTemplate();
   hwnd_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr),
-                                     reinterpret_cast<LPCDLGTEMPLATEW>(dialog.data()), nullptr,
-                                     DialogProc, reinterpret_cast<LPARAM>(this));
+                                     reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()),
+                                     nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 Win32Dialog::~Win32Dialog() {
@@ -203,6 +204,9 @@ bool Win32Dialog::HandleQueuedMessage(MSG& message) {
 }
 
 int Win32Dialog::RunModal() {
+  if (hwnd_ == nullptr) {
+    return -1;  // no window, nothing to wait for
+  }
   ShowWindow();
   MSG message;
   while (!ended_) {
@@ -267,8 +271,8 @@ void Win32Dialog::DropWindowInput() {
   }
 }
 
-void Win32Dialog::Queue(PostedMessage message) {
-  PostBody(hwnd_, std::move(message));
+bool Win32Dialog::Queue(PostedMessage& message) {
+  return PostBody(hwnd_, message);
 }
 
 }  // namespace vantrel::ui

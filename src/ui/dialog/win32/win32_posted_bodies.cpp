@@ -20,7 +20,7 @@ bool IsBodyMessage(UINT message, WPARAM wParam) {
 
 }  // namespace
 
-bool PostBody(HWND window, PostedMessage message) {
+bool PostBody(HWND window, PostedMessage& message) {
   // Numbers outside the application's range travel as WM_APP; the body
   // keeps its own.
   const UINT number = message.message >= WM_APP && message.message <= kLastAppMessage
@@ -31,7 +31,8 @@ bool PostBody(HWND window, PostedMessage message) {
   if (window == nullptr ||
       !PostMessageW(window, number, kBodyTag, reinterpret_cast<LPARAM>(body.get()))) {
     --liveBodies;
-    return false;  // freed here
+    message = std::move(*body);  // back to the poster
+    return false;
   }
   body.release();  // the window's procedure owns it now
   return true;
