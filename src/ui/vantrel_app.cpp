@@ -33,8 +33,7 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
   QApplication::setFont(QtFontOf(DialogFont()));  // message boxes show Japanese texts too
   InstallJapaneseQtTexts();
 
-  RunMainWindow(std::move(*environment), hooks);
-  return 0;
+  return RunMainWindow(std::move(*environment), hooks) ? 0 : 1;
 }
 
 }  // namespace vantrel::ui

@@ -42,14 +42,22 @@ std::optional<DialogEnvironment> StartEnvironment(int argc, char** argv,
   return environment;
 }
 
-void RunMainWindow(DialogEnvironment environment, const CVantrelApp::Hooks& hooks) {
+bool RunMainWindow(DialogEnvironment environment, const CVantrelApp::Hooks& hooks) {
   CVantrelDlg window(std::move(environment));
+  if (!window.Backend().IsMade()) {
+    // Nothing to wait for: the program ends at once, saying why, on the
+    // console and (for a program started without one) in a box of its own.
+    std::fputs("vantrel: the window cannot be made\n", stderr);
+    window.ShowMessage("ウィンドウを作成できません。");
+    return false;
+  }
   if (hooks.windowCreated) {
     hooks.windowCreated(window);
   }
   if (window.OnInitDialog()) {
     window.Backend().RunModal();  // its result is not looked at
   }
+  return true;
 }
 
 }  // namespace vantrel::ui

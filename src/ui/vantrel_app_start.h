@@ -16,7 +16,8 @@ namespace vantrel::ui {
 std::optional<DialogEnvironment> StartEnvironment(int argc, char** argv,
                                                   const CVantrelApp::Hooks& hooks);
 
-// Runs the main window modally until it is closed.
-void RunMainWindow(DialogEnvironment environment, const CVantrelApp::Hooks& hooks);
+// Runs the main window modally until it is closed. False, after a line on
+// stderr and a message box, when the toolkit could not make the window.
+bool RunMainWindow(DialogEnvironment environment, const CVantrelApp::Hooks& hooks);
 
 }  // namespace vantrel::ui

@@ -30,8 +30,7 @@ int CVantrelApp::Run(int& argc, char** argv, const Hooks& hooks) {
       }
     };
   }
-  RunMainWindow(std::move(*environment), hooks);
-  return 0;
+  return RunMainWindow(std::move(*environment), hooks) ? 0 : 1;
 }
 
 }  // namespace vantrel::ui

@@ -1,23 +1,19 @@
-// The dialog layer on its own: posted messages, edits that keep the bytes
-// they were given, timers, panes, dialog units and the save dialog's filters.
+// What is Qt's own in the dialog layer, beside the contract suite that both
+// windows keep (dialog_contract/): panes that take clicks only where their
+// controls are, dialog units from Qt's font metrics, and the save dialog's
+// filters as Qt reads them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QLineEdit>
-#include <QTest>
-#include <atomic>
-#include <memory>
 #include <ostream>
-#include <thread>
 #include <vector>
 
 #include "ui/dialog/qt/qt_dialog.h"
 #include "ui/dialog/qt/qt_presenters.h"
 #include "ui/dialog/save_file_dialog.h"
 #include "ui/window/window_fonts.h"
-#include "window_fixture.h"
 
 namespace vantrel::ui {
 namespace {
@@ -29,144 +25,11 @@ const ControlRow kControls[] = {
     {103, ControlKind::kPushButton, "OK", 70, 40, 40, 14, kTabStop},
 };
 
-std::atomic<int> liveMarkers{0};
-
-// A body that counts its instances, to see that dropped messages free it.
-struct Marker {
-  static constexpr unsigned kNumber = 0x8064;
-  Marker() { ++liveMarkers; }
-  Marker(const Marker&) { ++liveMarkers; }
-  ~Marker() { --liveMarkers; }
-};
-
-struct Command {
-  int id;
-  Notification notification;
-  bool operator==(const Command&) const = default;
-};
-
-struct Delivered {
-  std::vector<unsigned> messages;
-  std::vector<int> timerTicks;
-  std::vector<Command> commands;
-};
-
-class RecordingWindow : public CDialogWindow {
+// A window of the table alone.
+class TableWindow : public CDialogWindow {
  public:
-  explicit RecordingWindow(std::shared_ptr<Delivered> delivered)
-      : delivered_(std::move(delivered)) {
-    CreateControls(kControls, std::size(kControls), DialogFont());
-  }
-
- protected:
-  void OnPostedMessage(PostedMessage& message) override {
-    delivered_->messages.push_back(message.message);
-  }
-  void OnTimer(int timerId) override { delivered_->timerTicks.push_back(timerId); }
-  void OnCommand(int id, Notification notification) override {
-    delivered_->commands.push_back({id, notification});
-  }
-
- private:
-  std::shared_ptr<Delivered> delivered_;
+  TableWindow() { CreateControls(kControls, std::size(kControls), DialogFont()); }
 };
-
-TEST(PostedMessages, ArriveInTheOrderPostedFromAnotherThread) {
-  auto delivered = std::make_shared<Delivered>();
-  RecordingWindow window(delivered);
-  std::shared_ptr<MessageMailbox> mailbox = window.Mailbox();
-  std::vector<unsigned> posted;
-  for (unsigned i = 0; i < 300; ++i) {
-    posted.push_back(0x8000 + (i * 7919u) % 1000u);
-  }
-  std::jthread worker([mailbox, posted] {
-    for (unsigned message : posted) {
-      mailbox->Post(message);
-    }
-  });
-  worker.join();
-  ASSERT_TRUE(testing::WaitFor([&] { return delivered->messages.size() == posted.size(); }));
-  EXPECT_EQ(delivered->messages, posted);
-}
-
-TEST(PostedMessages, AreDroppedWithTheirPayloadOnceTheWindowIsGone) {
-  auto delivered = std::make_shared<Delivered>();
-  auto window = std::make_unique<RecordingWindow>(delivered);
-  std::shared_ptr<MessageMailbox> mailbox = window->Mailbox();
-  // Queued, not yet delivered, when the window goes.
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(mailbox->Post(Marker{}));
-  }
-  EXPECT_EQ(liveMarkers, 3);
-  window.reset();
-  EXPECT_EQ(liveMarkers, 0);
-  // Posted after it went.
-  EXPECT_FALSE(mailbox->Post(Marker{}));
-  EXPECT_EQ(liveMarkers, 0);
-  QTest::qWait(20);
-  EXPECT_TRUE(delivered->messages.empty());
-}
-
-TEST(PostedMessages, AreDroppedOnceTheWindowHasEnded) {
-  auto delivered = std::make_shared<Delivered>();
-  RecordingWindow window(delivered);
-  QtDialogOf(window).show();
-  QtDialogOf(window).reject();
-  EXPECT_FALSE(window.Mailbox()->Post(Marker{}));
-  EXPECT_EQ(liveMarkers, 0);
-  QTest::qWait(20);
-  EXPECT_TRUE(delivered->messages.empty());
-}
-
-TEST(DialogWindow, EditGivesBackTheBytesItWasGivenUntilTheOperatorChangesThem) {
-  RecordingWindow window(std::make_shared<Delivered>());
-  const std::string bytes = "host\xff\xfe-1";  // not UTF-8
-  window.SetControlText(100, bytes);
-  EXPECT_EQ(window.ControlText(100), bytes);
-  auto* edit = QtDialogOf(window).ControlAs<QLineEdit>(100);
-  edit->setFocus();
-  edit->end(false);
-  QTest::keyClicks(edit, "x");
-  std::string changed = window.ControlText(100);
-  EXPECT_NE(changed, bytes + "x");
-  EXPECT_EQ(
-      changed,
-      (QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())) + "x").toStdString());
-  // Given the same bytes again, it shows them again: the operator's change
-  // is not mistaken for the text already there.
-  window.SetControlText(100, bytes);
-  EXPECT_EQ(window.ControlText(100), bytes);
-  EXPECT_EQ(window.ControlText(101), "ラベル");
-  EXPECT_EQ(QtDialogOf(window).Control(999), nullptr);
-}
-
-TEST(DialogWindow, AnEditThatLosesTheFocusSaysSoOnce) {
-  auto delivered = std::make_shared<Delivered>();
-  RecordingWindow window(delivered);
-  QtDialogOf(window).show();
-  QtDialogOf(window).activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&QtDialogOf(window)));
-  QtDialogOf(window).Control(100)->setFocus();
-  QtDialogOf(window).Control(102)->setFocus(Qt::TabFocusReason);
-  QtDialogOf(window).Control(103)->setFocus(Qt::MouseFocusReason);
-  EXPECT_EQ(delivered->commands, (std::vector<Command>{{100, Notification::kKillFocus},
-                                                       {102, Notification::kKillFocus}}));
-}
-
-TEST(DialogWindow, TimersTickWithTheWindowsOwnNumber) {
-  auto delivered = std::make_shared<Delivered>();
-  RecordingWindow window(delivered);
-  window.SetTimer(7, 5);
-  EXPECT_EQ(window.TimerPeriod(7), 5);
-  ASSERT_TRUE(testing::WaitFor([&] { return delivered->timerTicks.size() >= 2; }));
-  EXPECT_EQ(delivered->timerTicks[0], 7);
-  window.KillTimer(7);
-  EXPECT_FALSE(window.HasTimer(7));
-  EXPECT_EQ(window.TimerPeriod(7), -1);
-  std::size_t ticks = delivered->timerTicks.size();
-  QTest::qWait(30);
-  EXPECT_EQ(delivered->timerTicks.size(), ticks);
-}
 
 // The place of a control in the window, whatever its parent.
 QRect PlaceInWindow(CDialogWindow& window, int id) {
@@ -186,7 +49,7 @@ QWidget* NextTabStop(QWidget* widget) {
 // Panes gather controls without moving them: places, tab order and clicks
 // stay as they were, and a control is seen while it and its panes are shown.
 TEST(DialogPanes, KeepPlacesTabOrderAndClicksAndShowTheirControlsTogether) {
-  RecordingWindow window(std::make_shared<Delivered>());
+  TableWindow window;
   QtDialogOf(window).show();
   std::vector<QRect> places;
   for (int id = 100; id <= 103; ++id) {

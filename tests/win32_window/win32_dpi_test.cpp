@@ -51,7 +51,7 @@ TEST(Win32DialogDpi, ANewDpiRemakesTheFontsPlacesTheControlsAnewAndTakesTheSugge
   ASSERT_GT(em, 0);
   std::vector<Rect> places;
   for (const Win32Control& control : dialog.Controls()) {
-    places.push_back(PlaceOf(control.hwnd));
+    places.push_back(PlaceOf(control.Window()));
   }
 
   const RECT suggested{40, 30, 40 + 720, 30 + 520};
@@ -87,7 +87,7 @@ TEST(Win32DialogDpi, ANewDpiRemakesTheFontsPlacesTheControlsAnewAndTakesTheSugge
   ASSERT_EQ(dialog.Controls().size(), places.size());
   for (std::size_t i = 0; i < places.size(); ++i) {
     SCOPED_TRACE(i);
-    ExpectPlace(dialog.Controls()[i].hwnd, places[i]);
+    ExpectPlace(dialog.Controls()[i].Window(), places[i]);
   }
 }
 

@@ -94,13 +94,13 @@ TEST(Win32MainWindow, EveryControlOfTheTableIsInsideTheWindowWithoutOverlaps) {
   for (std::size_t i = 0; i < kMainWindowControlCount; ++i) {
     const ControlRow& row = kMainWindowControls[i];
     const Win32Control& control = dialog.Controls()[i];
-    ASSERT_NE(control.hwnd, nullptr) << "row " << i;
-    EXPECT_EQ(GetParent(control.hwnd), dialog.Handle());
+    ASSERT_NE(control.Window(), nullptr) << "row " << i;
+    EXPECT_EQ(GetParent(control.Window()), dialog.Handle());
     if (row.id != kNoId) {
-      EXPECT_EQ(GetDlgCtrlID(control.hwnd), row.id);
+      EXPECT_EQ(GetDlgCtrlID(control.Window()), row.id);
     }
     RECT rect{};
-    GetWindowRect(control.hwnd, &rect);
+    GetWindowRect(control.Window(), &rect);
     MapWindowPoints(nullptr, dialog.Handle(), reinterpret_cast<POINT*>(&rect), 2);
     EXPECT_GE(rect.left, inside.left) << "row " << i;
     EXPECT_GE(rect.top, inside.top) << "row " << i;

@@ -32,8 +32,12 @@ class DialogHost {
   virtual void OnDialogEnd() = 0;
 };
 
-// Every call takes control IDs of the table; an unknown ID does nothing
-// (queries answer false, -1, empty or zero). Texts are UTF-8.
+// Every call takes control IDs of the table, and the calls for one kind of
+// control (lists, the busy bar, check boxes and radio buttons, a multi-line
+// edit's appending) take IDs of that kind. Anything else is a fault of the
+// program: a debug build stops at it, naming it (dialog_check.h); a release
+// build does nothing (queries answer false, -1, empty or zero). Texts are
+// UTF-8.
 class DialogBackend : public MessageSink {
  public:
   ~DialogBackend() override = default;
@@ -53,11 +57,16 @@ class DialogBackend : public MessageSink {
   // A size the operator cannot change.
   virtual void FixClientSize(Size size) = 0;
   virtual void CentreOnScreen() = 0;
+  // Whether the toolkit made the window. Without it the program cannot go
+  // on: RunModal returns -1 at once, and nothing else shows.
+  virtual bool IsMade() const = 0;
   // Shows the window without waiting for its end.
   virtual void ShowWindow() = 0;
   // Shows the window and runs until it ends; returns the end's result.
   virtual int RunModal() = 0;
-  // Ends the window with this result.
+  // Ends the window with this result, once: a later call does nothing. The
+  // end is the end of the window's handlers: the messages posted and not yet
+  // handled are freed unhandled, and so is every one posted later.
   virtual void End(int result) = 0;
 
   // Controls.
@@ -125,7 +134,12 @@ class DialogBackend : public MessageSink {
 
   // An exchange on the window's thread: from Begin, the window is drawn up
   // to date and the wait cursor shows; at End, the operator's input that
-  // reached the window meanwhile is dropped.
+  // reached the window meanwhile is dropped. No handler of the window runs
+  // inside the wait: the messages posted and the timer ticks come due
+  // meanwhile are handled once the thread is back in an event loop (the
+  // window's own, after the handler that waited returns, or the loop of a
+  // message box or save dialog that the handler shows next), the messages
+  // in the order posted.
   virtual void BeginThreadWait() = 0;
   virtual void EndThreadWait() = 0;
 

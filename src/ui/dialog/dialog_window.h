@@ -67,12 +67,18 @@ class CDialogWindow : protected DialogHost {
   std::string ListEntryText(int id, int index) const { return backend_->ListEntryText(id, index); }
   int ListEntryData(int id, int index) const { return backend_->ListEntryData(id, index); }
 
-  // Messages posted to this window: delivered in order on its thread while
-  // it lives, dropped afterwards.
+  // Messages posted to this window: delivered in order on its thread, from
+  // an event loop (never inside a WindowThreadWait), until the window ends;
+  // those still queued at its end, and later ones, are freed unhandled.
   std::shared_ptr<MessageMailbox> Mailbox() const { return mailbox_; }
+  // From the window's own thread. A message that the toolkit refuses (a
+  // full queue) is handled at once rather than lost, while the window lives.
   template <typename Body>
   void Post(Body body) {
-    mailbox_->Post(std::move(body));
+    PostedMessage message{Body::kNumber, std::any(std::move(body))};
+    if (!mailbox_->Post(message) && mailbox_->HasTarget()) {
+      OnPostedMessage(message);
+    }
   }
 
   void SetTimer(int timerId, int periodMs) { backend_->SetTimer(timerId, periodMs); }
@@ -107,7 +113,9 @@ class CDialogWindow : protected DialogHost {
 // this object lives: the window is drawn up to date first, so a message box
 // just closed is gone from the screen; the wait cursor shows; and the input
 // that reached the window meanwhile is dropped at the end, so a click made
-// while the window could not answer does nothing twice.
+// while the window could not answer does nothing twice. What the exchange
+// posts (a failure) is handled after the handler that waited, as every
+// posted message is: a failure box comes after the rest of that handler.
 class WindowThreadWait {
  public:
   explicit WindowThreadWait(CDialogWindow& window) : window_(window) {

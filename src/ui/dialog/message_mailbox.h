@@ -27,8 +27,10 @@ struct PostedMessage {
 class MessageSink {
  public:
   virtual ~MessageSink() = default;
-  // Called from any thread, under the mailbox's lock.
-  virtual void Queue(PostedMessage message) = 0;
+  // Called from any thread, under the mailbox's lock. True when the message
+  // is queued (taken from `message`); false, `message` left as it was, when
+  // the toolkit refused it (a full queue).
+  virtual bool Queue(PostedMessage& message) = 0;
 };
 
 class MessageMailbox {
@@ -39,13 +41,26 @@ class MessageMailbox {
   void ClearTarget();
   bool HasTarget() const;
 
-  // Queues a message for the target. Returns false when it was dropped.
+  // Queues a message for the target. False when it was not posted: there
+  // is no target (the window is gone) or the toolkit refused it; `message`
+  // is then left as it was, for the caller to handle or drop.
+  bool Post(PostedMessage& message);
+  // As Post, the body freed when the message was not posted.
   bool Post(unsigned message, std::any body = {});
+  // As Post, but a message that the toolkit refuses is offered again after
+  // a short pause for as long as the target stays: for a result that must
+  // arrive, posted from a thread other than the window's, which empties its
+  // queue meanwhile. False only when the target is gone.
+  bool PostUntilTaken(unsigned message, std::any body);
 
   // A typed message: its body type names its number (Body::kNumber).
   template <typename Body>
   bool Post(Body body) {
     return Post(Body::kNumber, std::any(std::move(body)));
+  }
+  template <typename Body>
+  bool PostUntilTaken(Body body) {
+    return PostUntilTaken(Body::kNumber, std::any(std::move(body)));
   }
 
  private:

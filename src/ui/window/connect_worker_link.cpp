@@ -20,7 +20,9 @@ void ConnectWorkerLink::PostResult(link::LinkResult result) {
         if constexpr (EndsConnect<Result>) {
           // The sequence posts exactly one of these, its last act: the block
           // goes with it.
-          window_->Mailbox().Post(ConnectResult<Result>{std::move(body), std::move(block_)});
+          // Offered again while the toolkit refuses it and the window lives.
+          window_->Mailbox().PostUntilTaken(
+              ConnectResult<Result>{std::move(body), std::move(block_)});
         } else {
           window_->PostResult(std::move(body));
         }

@@ -106,6 +106,7 @@ void ConnectionPanel::OnLinkConnected(LinkConnected& message) {
     WindowThreadWait wait(window_);
     link::ReadDeviceClock(*window_.Link(), state_.deviceClock, window_.Environment().tickCount);
   }
+  // The connect ends here; a failure of the read, posted, is shown after it.
   window_.ConnectFinished(true);
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "ui/dialog/dialog_check.h"
 #include "ui/dialog/dialog_window.h"
 #include "ui/dialog/message_mailbox.h"
 
@@ -54,8 +55,12 @@ class RoutedPanel : public Panel {
   template <typename Body>
   static MessageRoute Route(void (P::*handler)(Body& message)) {
     return {Body::kNumber, [handler](P& panel, PostedMessage& event) {
-              // A body of another type under this number is not this route's.
-              if (Body* body = event.BodyAs<Body>()) {
+              // A body of another type under this number is a fault of its
+              // poster: a debug build stops at it, a release build drops it.
+              Body* body = event.BodyAs<Body>();
+              if (CheckedCall(body != nullptr, "a route of a posted message",
+                              "the body is of another type than the route takes, message",
+                              static_cast<long>(event.message))) {
                 (panel.*handler)(*body);
               }
             }};

@@ -15,8 +15,10 @@ void WindowLink::PostResult(link::LinkResult result) {
       [this](auto& body) {
         // The connect's results come from the connect worker's own link,
         // with their block (ConnectWorkerLink).
+        // A result that the toolkit refuses is offered again until the
+        // window takes it or goes: the window waits for every result.
         if constexpr (!EndsConnect<std::decay_t<decltype(body)>>) {
-          mailbox_->Post(std::move(body));
+          mailbox_->PostUntilTaken(std::move(body));
         }
       },
       result);

@@ -368,9 +368,14 @@ TEST_F(ClockPanel, ReadFailureAfterTheDatagramShowsTheFailureAndEmptiesTheDispla
       address, {"--groups", "buzzer,ping,ntp", "--fault", "silent", "--fault-on", "TIME"}))
       << device.failure();
   ASSERT_TRUE(Open());
+  // The connect's own read of the clock fails the same way: its failure is
+  // shown after the connect has ended, on every toolkit.
+  std::size_t boxesAtConnectEnd = 99;
+  window().window().AddConnectFinishedListener(
+      [&](bool) { boxesAtConnectEnd = messages().shown.size(); });
   ASSERT_TRUE(ConnectTo(address));
   ASSERT_TRUE(ShowsConnected());
-  // The connect's own read of the clock fails the same way.
+  EXPECT_EQ(boxesAtConnectEnd, 0u);
   ASSERT_TRUE(WaitFor([&] { return !messages().shown.empty(); }));
   messages().shown.clear();
 

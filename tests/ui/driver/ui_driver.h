@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/dialog/dialog_types.h"
+#include "ui/dialog/message_box.h"
 
 namespace vantrel::ui {
 class CDialogWindow;
@@ -41,6 +42,26 @@ struct BusyBarState {
   std::string text;
 };
 
+// What a message box showed when the driver answered it.
+struct SeenMessageBox {
+  bool shown = false;
+  bool ownedByWindow = false;  // owned by the window under test
+  std::string caption;
+  int buttons = 0;  // the buttons it offered
+  bool hasIcon = false;
+};
+
+// The frame the window asks of the window system: a title bar, its system
+// menu and its boxes, and whether the operator may change the size.
+struct WindowFrame {
+  bool title = false;
+  bool systemMenu = false;
+  bool closeBox = false;
+  bool minimiseBox = false;
+  bool maximiseBox = false;
+  bool sizable = false;
+};
+
 class UiDriver {
  public:
   virtual ~UiDriver() = default;
@@ -69,6 +90,13 @@ class UiDriver {
   virtual bool DeactivateWindow() = 0;
   // Closes the window as the operator does with Esc or the close box.
   virtual void CloseWindow() = 0;
+  // Presses the button of `answer` on the next message box that the
+  // window's thread shows, from within the box's own loop, and notes what
+  // the box showed in *seen, which must live until the box is answered.
+  virtual void AnswerNextMessageBox(MessageAnswer answer, SeenMessageBox* seen) = 0;
+  // In the next save dialog: notes the file name it proposes in *proposed,
+  // then types `path` as the file name and saves; an empty `path` cancels.
+  virtual void AnswerNextSaveDialog(const std::string& path, std::string* proposed) = 0;
 
   // What the operator sees.
   virtual bool IsWindowShown() const = 0;
@@ -87,6 +115,7 @@ class UiDriver {
   // In pixels within the window's inside.
   virtual Rect ControlRect(int id) const = 0;
   virtual Size WindowSize() const = 0;
+  virtual WindowFrame Frame() const = 0;
   // The controls Tab reaches from the first, in order, as the window stands.
   virtual std::vector<int> TabOrder() const = 0;
   virtual bool IsWaitCursorShown() const = 0;

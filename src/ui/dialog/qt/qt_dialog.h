@@ -1,15 +1,23 @@
 // The dialog layer on Qt Widgets: a QDialog whose controls are created from
 // a control table and found by ID, with posted messages as Qt events and the
-// window's timers as Qt timers.
+// window's timers as Qt timers. Its work lies in rooms of one job each: the
+// window, its events and posted messages (qt_dialog.cpp), the controls in
+// their places and panes (qt_dialog_layout.cpp), the controls by ID
+// (qt_dialog_controls.cpp), the widget of each kind (qt_control_widgets) and
+// the edits' typing rules (qt_typing_rules).
 #pragma once
 
 #include <QDialog>
 #include <QFont>
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -17,6 +25,7 @@
 
 #include "ui/dialog/control_row.h"
 #include "ui/dialog/dialog_backend.h"
+#include "ui/dialog/dialog_check.h"
 #include "ui/dialog/dialog_window.h"
 #include "ui/dialog/qt/dialog_units.h"
 
@@ -55,6 +64,7 @@ class QtDialog : public QDialog, public DialogBackend {
   Size ClientSize() const override;
   void FixClientSize(Size size) override;
   void CentreOnScreen() override;
+  bool IsMade() const override { return true; }  // a QDialog always is
   void ShowWindow() override;
   int RunModal() override;
   void End(int result) override;
@@ -97,13 +107,13 @@ class QtDialog : public QDialog, public DialogBackend {
   void EndThreadWait() override;
   std::shared_ptr<MessagePresenter> MessageBoxes() override;
   std::shared_ptr<SaveFilePresenter> SaveDialogs() override;
-  void Queue(PostedMessage message) override;
+  bool Queue(PostedMessage& message) override;
 
   // Qt's side, for the Qt implementation and its tests.
   const DialogUnits& Units() const { return units_; }
   const std::vector<CreatedControl>& Controls() const { return controls_; }
-  // The control with this ID, or nullptr; its ID, or -1.
-  QWidget* Control(int id) const;
+  // The control with this ID, or nullptr (a fault of `call`); its ID, or -1.
+  QWidget* Control(int id, const char* call = __builtin_FUNCTION()) const;
   int IdOf(const QWidget* widget) const;
   template <typename T>
   T* ControlAs(int id) const {
@@ -121,7 +131,6 @@ class QtDialog : public QDialog, public DialogBackend {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  QWidget* CreateWidget(const ControlRow& row);
   // Widens a control, and heightens a label, to show its text whole.
   void FitToText(const CreatedControl& control);
   // The width of `text` in `widget`'s font.
@@ -134,6 +143,29 @@ class QtDialog : public QDialog, public DialogBackend {
   bool IsWithin(int pane, int outer) const;
   const CreatedControl* FindCreated(const QObject* object) const;
   bool BelongsToThisWindow(const QObject* object) const;
+  // The control with this ID as a T when it is of one of these kinds, else
+  // nullptr (a fault of `call` when it is of another kind or unknown).
+  template <typename T>
+  T* KindAs(int id, std::initializer_list<ControlKind> kinds,
+            const char* call = __builtin_FUNCTION()) const {
+    auto found = byId_.find(id);
+    if (!CheckedCall(found != byId_.end(), call, kNoSuchControl, id)) {
+      return nullptr;
+    }
+    const CreatedControl& control = controls_[found->second];
+    const bool ofKind = std::find(kinds.begin(), kinds.end(), control.row.kind) != kinds.end();
+    return CheckedCall(ofKind, call, kOtherKind, id) ? qobject_cast<T*>(control.widget) : nullptr;
+  }
+  // Hands the messages and timer ticks held during a thread wait over, in
+  // order, while no wait holds them.
+  void HandHeldOver();
+
+  // A wait on the window's thread holds the window's posted messages and
+  // timer ticks back until the thread is back in an event loop.
+  int threadWaits_ = 0;
+  std::deque<PostedMessage> held_;
+  std::set<int> heldTicks_;
+  bool ended_ = false;
 
   DialogHost& host_;
   DialogUnits units_;

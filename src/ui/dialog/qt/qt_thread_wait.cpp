@@ -51,8 +51,8 @@ void EndQtThreadWait(QWidget* window) {
   // The cursor first: a failure box that the exchange posted may show next.
   QApplication::restoreOverrideCursor();
   // Everything that arrived while the thread was busy is taken now, with
-  // the window's input dropped. Posted messages are handled here as they
-  // would be on return to the event loop.
+  // the window's input dropped. The window holds its own posted messages
+  // and timer ticks back until its thread is back in an event loop.
   WindowInputDropper dropper(window);
   qApp->installEventFilter(&dropper);
   QGuiApplication::sync();

@@ -9,7 +9,7 @@ namespace vantrel::ui {
 // Repaints the window and shows the wait cursor.
 void BeginQtThreadWait(QWidget* window);
 // Restores the cursor and takes the events that arrived meanwhile, with
-// the window's input dropped.
+// the window's input dropped (the window holds back its own messages).
 void EndQtThreadWait(QWidget* window);
 
 // Drops the operator's input (keys, mouse, wheel, touch, context menu) aimed

@@ -9,19 +9,13 @@
 // window too high for a 768-pixel screen. With the designed font both units
 // are the same.
 //
-// A control gets its window only when it first shows (the window's first
-// show makes those shown then, in the tab order) or when its handle is asked
-// for: the window starts with most of its groups hidden, and each window of
-// a control costs Wine a measure of the frame's fonts. Until then the
-// control keeps what the program gives it (text, enabled, checked, list
-// entries, font, shown) and its window is made with it, placed after its
-// predecessor in the table, so the dialog manager sees the same order.
-//
-// Posted messages: each body is moved into a heap object whose pointer
-// travels in PostMessageW's lParam; the window's procedure takes it back into
-// a unique_ptr. A failed post frees it at once; the bodies still queued when
-// the window goes are taken out of the queue and freed before it is
-// destroyed; a body that arrives after the window ended is freed unseen.
+// The class's work lies in rooms of one job each: the window procedure and
+// the message loop (win32_dialog_proc.cpp), the controls' state until their
+// windows exist (win32_control), the controls' places (win32_dialog_layout),
+// fonts, measuring and DPI (win32_fonts), the busy bar (win32_busy_bar),
+// panes (win32_panes), posted bodies (win32_posted_bodies) and the edits'
+// typing rules (win32_edit_rules); this file's class joins them behind the
+// layer's interface.
 #pragma once
 
 #include <windows.h>
@@ -31,45 +25,24 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "ui/dialog/control_layout.h"
 #include "ui/dialog/control_row.h"
 #include "ui/dialog/dialog_backend.h"
 #include "ui/dialog/dialog_window.h"
+#include "ui/dialog/win32/win32_control.h"
+#include "ui/dialog/win32/win32_fonts.h"
+#include "ui/dialog/win32/win32_panes.h"
 #include "ui/dialog/win32/win32_units.h"
 
 namespace vantrel::ui {
 
-struct Win32Control {
-  ControlRow row;
-  HWND hwnd = nullptr;
-  // Labels, check boxes, radio buttons and drop-down lists grow to the width
-  // their text needs, up to here (pixels from the window's left edge).
-  int rightLimit = kNoRightLimit;
-  int pane = -1;         // the pane that holds it, or -1
-  bool shown = true;     // its own shown state
-  bool seen = false;     // visible when last looked (for OnControlShown)
-  int radioGroup = -1;   // the position of its group's first radio button
-  HFONT font = nullptr;  // the font it shows its text in
-  Rect placed;           // where it was last put, in pixels
-  // The font the program gave it (SetControlFont), made anew at a new DPI.
-  std::optional<FontRequest> ownFont;
-  // Its state while it has no window yet.
-  std::wstring text;  // as shown (a multi-line edit's with CR LF)
-  bool enabled = true;
-  std::optional<bool> checked;                        // never set: as made
-  std::vector<std::pair<std::wstring, int>> entries;  // a drop-down list's, with their data
-  int selection = -1;
-};
-
-// The font of a FontRequest: its first installed name, else its last.
-std::wstring Win32FontFace(const FontRequest& request);
-
 class Win32Dialog : public DialogBackend {
  public:
   explicit Win32Dialog(DialogHost& host);
+  // With a dialog template of the caller's (for the tests of a window that
+  // cannot be made).
+  Win32Dialog(DialogHost& host, std::span<const WORD> dialogTemplate);
   ~Win32Dialog() override;
   Win32Dialog(const Win32Dialog&) = delete;
   Win32Dialog& operator=(const Win32Dialog&) = delete;
@@ -83,6 +56,7 @@ class Win32Dialog : public DialogBackend {
   Size ClientSize() const override;
   void FixClientSize(Size size) override;
   void CentreOnScreen() override;
+  bool IsMade() const override { return hwnd_ != nullptr; }
   void ShowWindow() override;
   int RunModal() override;
   void End(int result) override;
@@ -125,7 +99,7 @@ class Win32Dialog : public DialogBackend {
   void EndThreadWait() override;
   std::shared_ptr<MessagePresenter> MessageBoxes() override;
   std::shared_ptr<SaveFilePresenter> SaveDialogs() override;
-  void Queue(PostedMessage message) override;
+  bool Queue(PostedMessage& message) override;
 
   // Win32's side, for the program, its tests and its driver.
   HWND Handle() const { return hwnd_; }
@@ -135,33 +109,28 @@ class Win32Dialog : public DialogBackend {
   const std::vector<Win32Control>& Controls();
   const DialogUnits& Units() const { return units_; }
   // The dots per inch the fonts and places are made for.
-  int Dpi() const { return dpi_; }
+  int Dpi() const { return fonts_.Dpi(); }
   // Handles one message of the thread's queue the way the modal loop does
   // (Enter dropped, IsDialogMessageW); false for WM_QUIT.
   bool HandleQueuedMessage(MSG& message);
   // A tick of the window's timer now, whether it runs or not (for the tests).
   void FireTimer(int timerId) { host_.OnTimer(timerId); }
-  // Bodies posted and not yet handed over or freed (for the tests).
-  static int LiveBodies();
 
  private:
+  // The window procedure and the message loop (win32_dialog_proc.cpp).
   static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR subclass, DWORD_PTR data);
   INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnCommandMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnControlMessage(Win32Control& control, UINT message, WPARAM wParam, LPARAM lParam);
-  void PaintBusyCount(const Win32Control& control);
+  void DropWindowInput();
 
-  // Makes the control's window with the state it was given meanwhile.
+  // The controls' places (win32_dialog_layout.cpp).
+  // Makes the control's window with the state it was given meanwhile,
+  // placed after its predecessor in the table.
   void MakeWindow(Win32Control& control, bool visible);
   HWND WindowOf(Win32Control& control);
-  // Shown by the program, and in panes all shown.
-  bool IsWanted(const Win32Control& control) const;
-  std::wstring TextOf(const Win32Control& control) const;
-  void PutText(Win32Control& control, const std::wstring& text);
-  void ApplyBusy(const Win32Control& control);
-  // The marquee's timer runs only while the bar is shown.
-  void RunMarquee(const Win32Control& control, bool shown);
   void PlaceFromTable(Win32Control& control);
   void OnDpiChanged(int dpi, const RECT& suggested);
   // Where a control showing `text` stands when it fits it; empty for a kind
@@ -169,57 +138,36 @@ class Win32Dialog : public DialogBackend {
   std::optional<Rect> FittedRect(const Win32Control& control, const std::wstring& text);
   void FitToText(Win32Control& control);
   void FitClosedHeight(const Win32Control& control);
-  int TextWidth(const Win32Control& control, const std::wstring& text);
-  int LineHeight(HFONT font);
-  // The width of a check box's or radio button's mark, in pixels.
-  int CheckMarkWidth();
-  Win32Control* Find(int id);
-  const Win32Control* Find(int id) const;
+
+  // The controls (win32_dialog_controls.cpp).
+  // The control with this ID, else nullptr (a fault of `call`).
+  Win32Control* Find(int id, const char* call = __builtin_FUNCTION());
+  const Win32Control* Find(int id, const char* call = __builtin_FUNCTION()) const;
+  // The control with this ID when it is of this kind, else nullptr (a fault
+  // of `call`).
+  Win32Control* FindKind(int id, ControlKind kind, const char* call = __builtin_FUNCTION());
+  const Win32Control* FindKind(int id, ControlKind kind,
+                               const char* call = __builtin_FUNCTION()) const;
+  // A check box or radio button, else nullptr (a fault of `call`).
+  Win32Control* FindButton(int id, const char* call = __builtin_FUNCTION());
+  const Win32Control* FindButton(int id, const char* call = __builtin_FUNCTION()) const;
   Win32Control* FindByHandle(HWND hwnd);
-  // BM_SETCHECK where the button is not so already.
-  void SetCheck(Win32Control& control, bool checked);
-  bool IsPaneChainShown(int pane) const;
-  bool IsWithin(int pane, int outer) const;
+  // Shown by the program, and in panes all shown.
+  bool IsWanted(const Win32Control& control) const;
   void ApplyShown(std::vector<Win32Control*> changed);
   void ReportNewlyShown();
-  void DropWindowInput();
-  void FreeQueuedBodies();
-  // A font request's names and size.
-  using FontKey = std::pair<std::vector<std::string>, int>;
-  HFONT MakeFont(const FontRequest& request);
-  // Frees fonts made here, and what was measured with them.
-  void FreeFonts(std::map<FontKey, HFONT> fonts);
+  HFONT FontOf(const Win32Control& control) const;
 
   DialogHost& host_;
   HWND hwnd_ = nullptr;
+  Win32Fonts fonts_;
   HFONT font_ = nullptr;
   FontRequest fontRequest_;  // the dialog font's, made anew at a new DPI
-  int dpi_ = 0;
-  std::map<FontKey, HFONT> fonts_;  // every font made here, freed with the window
-  // Texts are measured on a memory DC of the screen, and each text once per
-  // font: the labels and lists take the same few texts on every connect.
-  HDC measureDc_ = nullptr;
-  std::map<std::pair<HFONT, std::wstring>, int> textWidths_;
-  std::map<HFONT, int> lineHeights_;
-  int checkMarkWidth_ = -1;  // not asked yet
   DialogUnits units_;
   std::vector<Win32Control> controls_;
   std::map<int, std::size_t> byId_;
-  // Edits given bytes by the program: the bytes and the text shown for them.
-  std::map<int, std::pair<std::string, std::wstring>> givenBytes_;
-  struct Pane {
-    int within;
-    bool shown;
-  };
-  std::vector<Pane> panes_;
+  Win32Panes panes_;
   std::map<int, int> timers_;  // the window's timer number -> period
-  struct Busy {
-    int minimum = 0;
-    int maximum = 100;
-    int value = 0;
-    bool countShown = false;
-  };
-  std::map<int, Busy> busy_;
   bool ended_ = false;
   int result_ = 0;
   HCURSOR cursorBeforeWait_ = nullptr;

@@ -1,14 +1,21 @@
 // The test driver on Qt: QTest's mouse and key events on the real widgets
 // of the window's QtDialog, and Qt's event loop for the waits.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -62,6 +69,51 @@ void PressShortcut(QWidget* widget, Qt::Key letter) {
   QTest::sendKeyEvent(QTest::Release, widget, letter, text, Qt::ControlModifier);
 }
 
+// Runs `look` on the next modal window of type T once it shows, from the
+// event loop of whoever opened it.
+template <typename T>
+void WhenShown(std::function<void(T&)> look) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, look] {
+    if (auto* shown = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      look(*shown);
+    }
+  });
+  timer->start();
+}
+
+QMessageBox::StandardButton QtButtonOf(MessageAnswer answer) {
+  switch (answer) {
+    case MessageAnswer::kOk:
+      return QMessageBox::Ok;
+    case MessageAnswer::kCancel:
+      return QMessageBox::Cancel;
+    case MessageAnswer::kYes:
+      return QMessageBox::Yes;
+    case MessageAnswer::kNo:
+      return QMessageBox::No;
+  }
+  return QMessageBox::NoButton;
+}
+
+// Types each character as a key that gives it; QTest names keys for ASCII
+// characters only, the rest come as keys of no name with their text.
+void TypeCharacters(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+      QTest::keyClick(widget, Qt::Key_Return);  // the key a line break comes from
+    } else if (c.unicode() < 0x80) {
+      QTest::keyClick(widget, c.toLatin1());
+    } else {
+      QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+  }
+}
+
 class QtUiDriver : public UiDriver {
  public:
   explicit QtUiDriver(CDialogWindow& window) : dialog_(QtDialogOf(window)) {}
@@ -98,11 +150,11 @@ class QtUiDriver : public UiDriver {
     QWidget* edit = dialog_.Control(id);
     PressShortcut(edit, Qt::Key_A);
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, FromUtf8(text));
+    TypeCharacters(edit, FromUtf8(text));
     return true;
   }
 
-  void TypeKeys(const std::string& text) override { QTest::keyClicks(KeyTarget(), FromUtf8(text)); }
+  void TypeKeys(const std::string& text) override { TypeCharacters(KeyTarget(), FromUtf8(text)); }
 
   bool Paste(int id, const std::string& text) override {
     if (!Click(id)) {
@@ -144,6 +196,38 @@ class QtUiDriver : public UiDriver {
   void CloseWindow() override {
     // Esc on the window's focused control, as the operator's key.
     QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+  }
+
+  void AnswerNextMessageBox(MessageAnswer answer, SeenMessageBox* seen) override {
+    QWidget* window = &dialog_;
+    WhenShown<QMessageBox>([window, answer, seen](QMessageBox& box) {
+      seen->shown = true;
+      seen->ownedByWindow = box.parentWidget() == window;
+      seen->caption = box.windowTitle().toStdString();
+      seen->buttons = static_cast<int>(box.buttons().size());
+      seen->hasIcon = box.icon() != QMessageBox::NoIcon || !box.iconPixmap().isNull();
+      if (QAbstractButton* button = box.button(QtButtonOf(answer))) {
+        button->click();
+      } else {
+        box.reject();
+      }
+    });
+  }
+
+  void AnswerNextSaveDialog(const std::string& path, std::string* proposed) override {
+    WhenShown<QFileDialog>([path, proposed](QFileDialog& dialog) {
+      if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        *proposed = name->text().toStdString();
+      }
+      if (path.empty()) {
+        dialog.reject();
+        return;
+      }
+      dialog.selectFile(FromUtf8(path));
+      if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
+        buttons->button(QDialogButtonBox::Save)->click();
+      }
+    });
   }
 
   bool IsWindowShown() const override { return dialog_.isVisible(); }
@@ -189,6 +273,21 @@ class QtUiDriver : public UiDriver {
   Rect ControlRect(int id) const override { return dialog_.ControlRect(id); }
 
   Size WindowSize() const override { return Size{dialog_.width(), dialog_.height()}; }
+
+  // The hints Qt passes on to the window system. Without CustomizeWindowHint
+  // the window system chooses the boxes itself, and any may show.
+  WindowFrame Frame() const override {
+    const Qt::WindowFlags flags = dialog_.windowFlags();
+    WindowFrame frame;
+    const bool exact = flags.testFlag(Qt::CustomizeWindowHint);
+    frame.title = !exact || flags.testFlag(Qt::WindowTitleHint);
+    frame.systemMenu = !exact || flags.testFlag(Qt::WindowSystemMenuHint);
+    frame.closeBox = !exact || flags.testFlag(Qt::WindowCloseButtonHint);
+    frame.minimiseBox = !exact || flags.testFlag(Qt::WindowMinimizeButtonHint);
+    frame.maximiseBox = !exact || flags.testFlag(Qt::WindowMaximizeButtonHint);
+    frame.sizable = dialog_.minimumSize() != dialog_.maximumSize();
+    return frame;
+  }
 
   std::vector<int> TabOrder() const override {
     std::vector<QWidget*> stops;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "driver/list_entries.h"
 #include "driver/ui_driver.h"
@@ -96,6 +98,85 @@ class ShiftHeld {
   }
   bool held_;
 };
+
+// A pop-up window of the window's thread to be answered once it shows: a
+// hook sees it activated, a timer of the thread answers it from within the
+// pop-up's own loop once it has its controls. One at a time.
+struct PendingAnswer {
+  HWND window = nullptr;  // the window under test, which is not the pop-up
+  UINT delayMs = 0;
+  std::function<void(HWND popUp)> answer;
+  HWND popUp = nullptr;
+};
+
+PendingAnswer* pending = nullptr;
+HHOOK activationHook = nullptr;
+
+void CALLBACK AnswerPopUp(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  std::unique_ptr<PendingAnswer> answering(pending);
+  pending = nullptr;
+  if (activationHook != nullptr) {
+    UnhookWindowsHookEx(activationHook);
+    activationHook = nullptr;
+  }
+  if (answering != nullptr) {
+    answering->answer(answering->popUp);
+  }
+}
+
+LRESULT CALLBACK NoteActivation(int code, WPARAM wParam, LPARAM lParam) {
+  HWND activated = reinterpret_cast<HWND>(wParam);
+  if (code == HCBT_ACTIVATE && pending != nullptr && pending->popUp == nullptr &&
+      activated != pending->window) {
+    pending->popUp = activated;
+    SetTimer(nullptr, 0, pending->delayMs, AnswerPopUp);
+  }
+  return CallNextHookEx(activationHook, code, wParam, lParam);
+}
+
+void AnswerNextPopUp(HWND window, UINT delayMs, std::function<void(HWND)> answer) {
+  delete pending;
+  pending = new PendingAnswer{window, delayMs, std::move(answer), nullptr};
+  if (activationHook == nullptr) {
+    activationHook = SetWindowsHookExW(WH_CBT, NoteActivation, nullptr, GetCurrentThreadId());
+  }
+}
+
+std::wstring WindowTextOf(HWND hwnd) {
+  wchar_t text[512] = {};
+  GetWindowTextW(hwnd, text, 512);
+  return text;
+}
+
+BOOL CALLBACK NoteBoxChild(HWND child, LPARAM seenBox) {
+  auto* seen = reinterpret_cast<SeenMessageBox*>(seenBox);
+  wchar_t windowClass[16] = {};
+  GetClassNameW(child, windowClass, 16);
+  const LONG_PTR style = GetWindowLongPtrW(child, GWL_STYLE);
+  if (std::wstring(windowClass) == L"Static" && (style & SS_TYPEMASK) == SS_ICON &&
+      IsWindowVisible(child) && SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+    seen->hasIcon = true;
+  }
+  if (std::wstring(windowClass) == L"Button" && IsWindowVisible(child)) {
+    ++seen->buttons;
+  }
+  return TRUE;
+}
+
+WPARAM CommandOf(MessageAnswer answer) {
+  switch (answer) {
+    case MessageAnswer::kOk:
+      return IDOK;
+    case MessageAnswer::kCancel:
+      return IDCANCEL;
+    case MessageAnswer::kYes:
+      return IDYES;
+    case MessageAnswer::kNo:
+      return IDNO;
+  }
+  return IDCANCEL;
+}
 
 class Win32UiDriver : public UiDriver {
  public:
@@ -188,6 +269,36 @@ class Win32UiDriver : public UiDriver {
 
   void CloseWindow() override { PressKey(Key::kEscape); }
 
+  void AnswerNextMessageBox(MessageAnswer answer, SeenMessageBox* seen) override {
+    HWND window = dialog_.Handle();
+    AnswerNextPopUp(window, 100, [window, answer, seen](HWND box) {
+      seen->shown = true;
+      seen->ownedByWindow = GetWindow(box, GW_OWNER) == window;
+      seen->caption = TextFromWide(WindowTextOf(box));
+      EnumChildWindows(box, NoteBoxChild, reinterpret_cast<LPARAM>(seen));
+      PostMessageW(box, WM_COMMAND, CommandOf(answer), 0);
+    });
+  }
+
+  // The common save dialog opens in about half a second under Wine.
+  void AnswerNextSaveDialog(const std::string& path, std::string* proposed) override {
+    AnswerNextPopUp(dialog_.Handle(), 500, [path, proposed](HWND dialog) {
+      constexpr int kFileNameCombo = 0x47C;  // the Explorer-style dialog's name box
+      constexpr int kFileNameEdit = 0x480;   // the older dialog's
+      HWND name = GetDlgItem(dialog, kFileNameCombo);
+      if (name == nullptr) {
+        name = GetDlgItem(dialog, kFileNameEdit);
+      }
+      *proposed = TextFromWide(WindowTextOf(name));
+      if (path.empty()) {
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      SetWindowTextW(name, ShownText(path).c_str());
+      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    });
+  }
+
   bool IsWindowShown() const override { return IsWindowVisible(dialog_.Handle()) != FALSE; }
 
   bool IsShown(int id) const override {
@@ -230,6 +341,19 @@ class Win32UiDriver : public UiDriver {
 
   Size WindowSize() const override { return dialog_.ClientSize(); }
 
+  // The window's styles, which the frame follows.
+  WindowFrame Frame() const override {
+    const LONG_PTR style = GetWindowLongPtrW(dialog_.Handle(), GWL_STYLE);
+    WindowFrame frame;
+    frame.title = (style & WS_CAPTION) == WS_CAPTION;
+    frame.systemMenu = (style & WS_SYSMENU) != 0;
+    frame.closeBox = frame.systemMenu;  // the close box belongs to the system menu
+    frame.minimiseBox = (style & WS_MINIMIZEBOX) != 0;
+    frame.maximiseBox = (style & WS_MAXIMIZEBOX) != 0;
+    frame.sizable = (style & WS_THICKFRAME) != 0;
+    return frame;
+  }
+
   // The dialog manager's order: the tab stops in the order of the window's
   // children, whether shown now or not.
   std::vector<int> TabOrder() const override {
@@ -242,8 +366,8 @@ class Win32UiDriver : public UiDriver {
         continue;
       }
       for (const Win32Control& control : controls) {
-        if (control.hwnd == child) {
-          order.push_back(control.row.id);
+        if (control.Window() == child) {
+          order.push_back(control.Id());
         }
       }
     }
