@@ -41,6 +41,14 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
+// A simulator's arguments with a clock-set port of its own (the commands
+// here send no datagram).
+std::vector<std::string> WithOwnClockPort(std::vector<std::string> args) {
+  const std::vector<std::string> port = OwnClockSetPort();
+  args.insert(args.end(), port.begin(), port.end());
+  return args;
+}
+
 bool Contains(const std::vector<std::string>& requests, const std::string& request) {
   return std::find(requests.begin(), requests.end(), request) != requests.end();
 }
@@ -58,14 +66,15 @@ TEST(CliCollection, WeeklyCollectionIntoAFolderKeepsEveryWeek) {
                                           "0",  "-o",    folder, "--delete-after"};
   {
     DevsimRunner week1;
-    ASSERT_TRUE(week1.StartRecorded(address, {"--log-records", "3"})) << week1.failure();
+    ASSERT_TRUE(week1.StartRecorded(address, WithOwnClockPort({"--log-records", "3"})))
+        << week1.failure();
     const CliRun run = RunCli(fetch);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(week1.ReceivedTcp().back(), kLogDelete);
   }
   {
     DevsimRunner week2;
-    ASSERT_TRUE(week2.Start(address, {"--log-records", "2"})) << week2.failure();
+    ASSERT_TRUE(week2.Start(address, WithOwnClockPort({"--log-records", "2"}))) << week2.failure();
     const CliRun run = RunCli(fetch);
     ASSERT_EQ(run.status, 0) << run.err;
   }
@@ -85,7 +94,7 @@ TEST(CliCollection, WeeklyCollectionIntoAFolderKeepsEveryWeek) {
 TEST(CliCollection, TwoRunsAtOnceGetTwoFilesNamedByTheirFormat) {
   const std::string address = "127.0.47.2";
   DevsimRunner device;
-  ASSERT_TRUE(device.Start(address, {"--log-records", "3"})) << device.failure();
+  ASSERT_TRUE(device.Start(address, WithOwnClockPort({"--log-records", "3"}))) << device.failure();
   const std::string folder = MakeTempFolder("same-second");
   // Two runs started together: most often in the same second.
   CliRun first;
@@ -112,7 +121,8 @@ TEST(CliCollection, TwoRunsAtOnceGetTwoFilesNamedByTheirFormat) {
 TEST(CliCollection, SingleUnitFromAHostsFileIntoAFolder) {
   const std::string address = "127.0.47.3";
   DevsimRunner device;
-  ASSERT_TRUE(device.StartRecorded(address, {"--log-records", "3"})) << device.failure();
+  ASSERT_TRUE(device.StartRecorded(address, WithOwnClockPort({"--log-records", "3"})))
+      << device.failure();
   const std::string folder = MakeTempFolder("single-unit-folder");
   const std::string hosts = folder + "/hosts.txt";
   WriteFileBytes(hosts, address + "\n");
@@ -145,7 +155,8 @@ TEST(CliCollection, SingleUnitFromAHostsFileIntoAFolder) {
 TEST(CliCollection, DeleteAfterRefusesAnExistingFileUnlessOverwrite) {
   const std::string address = "127.0.47.4";
   DevsimRunner device;
-  ASSERT_TRUE(device.StartRecorded(address, {"--log-records", "3"})) << device.failure();
+  ASSERT_TRUE(device.StartRecorded(address, WithOwnClockPort({"--log-records", "3"})))
+      << device.failure();
   const std::string file = MakeTempFolder("refuse-existing") + "/log.txt";
   WriteFileBytes(file, "last week\r\n");
 
@@ -177,7 +188,8 @@ TEST(CliCollection, CutReplyNeverTakesAnEarlierFilesPlace) {
   DevsimRunner device;
   // The log reply without its END line, then the unit closes.
   ASSERT_TRUE(device.StartRecorded(
-      address, {"--log-records", "3", "--fault", "close-early", "--fault-on", "LOGGET"}))
+      address,
+      WithOwnClockPort({"--log-records", "3", "--fault", "close-early", "--fault-on", "LOGGET"})))
       << device.failure();
   const std::string folder = MakeTempFolder("cut-keeps-earlier");
   const std::string file = folder + "/log.txt";

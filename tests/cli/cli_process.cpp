@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "devsim_runner.h"
+#include "free_ports.h"
 
 namespace vantrel::testing {
 
@@ -19,6 +20,11 @@ std::string ReadFileBytes(const std::string& path) {
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<std::string> OwnClockSetPort() {
+  const std::vector<DevicePortPair> free = FreeDevicePorts(1);
+  return {"--udp-port", std::to_string(free.empty() ? 30718 : free.front().udp)};
 }
 
 std::string MakeTempFolder(const std::string& name) {

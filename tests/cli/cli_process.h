@@ -15,6 +15,13 @@ struct CliRun {
 // Runs vantrel-cli with the arguments; `input` is its standard input.
 CliRun RunCli(const std::vector<std::string>& args, const std::string& input = "");
 
+// {"--udp-port", N} with a free UDP port N, for a simulator's clock-set
+// datagram: under Wine simulators one after the other, or of other tests
+// at once, cannot share the fixed port even on other addresses. The
+// simulator of a test that looks for datagrams gets it, and the program the
+// same --udp-port.
+std::vector<std::string> OwnClockSetPort();
+
 // A fresh folder under the test's temporary folder.
 std::string MakeTempFolder(const std::string& name);
 std::string ReadFileBytes(const std::string& path);

@@ -34,9 +34,13 @@ TEST(CliUnitChecks, CommandsNeverReachAUnitTheWindowWouldRefuse) {
     for (const std::vector<std::string>& command : commands) {
       SCOPED_TRACE(std::string(unit.name) + ": " + command[0] + " " + command.back());
       const std::string address = "127.0.47." + std::to_string(host++);
+      // The datagram, were it sent, reaches the simulator: its own port.
+      const std::vector<std::string> port = OwnClockSetPort();
+      std::vector<std::string> devsimArgs = unit.devsimArgs;
+      devsimArgs.insert(devsimArgs.end(), port.begin(), port.end());
       DevsimRunner device;
-      ASSERT_TRUE(device.StartRecorded(address, unit.devsimArgs)) << device.failure();
-      std::vector<std::string> args = {"-a", address};
+      ASSERT_TRUE(device.StartRecorded(address, devsimArgs)) << device.failure();
+      std::vector<std::string> args = {"-a", address, port[0], port[1]};
       args.insert(args.end(), command.begin(), command.end());
       const CliRun run = RunCli(args);
       EXPECT_EQ(run.status, unit.status) << run.err;
@@ -53,7 +57,9 @@ TEST(CliUnitChecks, CommandsNeverReachAUnitTheWindowWouldRefuse) {
 TEST(CliUnitChecks, OneUnitWrittenThreeWaysIsWorkedOnOnce) {
   const std::string address = "127.0.47.40";
   DevsimRunner device;
-  ASSERT_TRUE(device.StartRecorded(address, {"--log-records", "3"})) << device.failure();
+  std::vector<std::string> devsimArgs = OwnClockSetPort();
+  devsimArgs.insert(devsimArgs.end(), {"--log-records", "3"});
+  ASSERT_TRUE(device.StartRecorded(address, devsimArgs)) << device.failure();
   const std::string folder = MakeTempFolder("merged-units");
   const CliRun run = RunCli({"-a", address, "-a", address + ":9998", "-a", "2130718504", "log",
                              "fetch", "--offset", "0", "-o", folder, "--delete-after"});
