@@ -20,6 +20,8 @@
 //                      (1-9 window, 10-29 vantrel-devsim)
 //   127.0.20.1-212     the command-line bench's units (the fleet .1-.200, the
 //                      paced units .201-.212)
+//   127.0.47.x         vantrel-cli (more): collections, checks before any
+//                      unit is contacted, signals, 64 workers (.100-.207)
 //
 // A new test takes the next free address of its area's block.
 #pragma once
