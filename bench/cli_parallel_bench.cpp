@@ -87,10 +87,13 @@ double RunCli(vantrel::bench::ProgramRunner& runner, std::vector<std::string> ar
   return run.seconds;
 }
 
-// Every unit's file is in the folder with every record.
+// Every unit's file is in the folder (in the unit's own folder under it)
+// with every record.
 bool EveryLogSaved(const std::string& folder, std::size_t units, int records) {
   std::size_t files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file())
+      continue;
     std::ifstream file(entry.path(), std::ios::binary);
     const long lines =
         std::count(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>(), '\n');
