@@ -18,7 +18,9 @@ while IFS= read -r entry; do
     inside { print }
   ' "$log")
   reason=$(printf '%s\n' "$block" | sed -n '2,$p' | grep -vE '^\s*$' | grep -E 'Failure|Expected|Which is|error|Error|Exception|SKIPPED|exit|Failed|Timeout|Subprocess' | head -n 12 || true)
-  status=$(printf '%s\n' "$block" | head -n 1 | sed -E 's/.*\*\*\*//; s/ +[0-9.]+ sec$//')
+  # sed reads the whole block: head would leave a long block's writer to die
+  # of SIGPIPE, which pipefail turns into this script's failure.
+  status=$(printf '%s\n' "$block" | sed -En '1{s/.*\*\*\*//; s/ +[0-9.]+ sec$//; p}')
   if [ -z "$(printf '%s\n' "$block" | sed -n '2,$p' | grep -vE '^\s*$' || true)" ]; then
     echo "   first run: ${status:-failed}, with no output (the program did not start)"
   else
