@@ -151,7 +151,10 @@ int QtDialog::CreatePane(std::span<const int> ids, int within) {
 
 int QtDialog::PaneOf(int id) const {
   auto found = byId_.find(id);
-  return found == byId_.end() ? -1 : controls_[found->second].pane;
+  if (!CheckedCall(found != byId_.end(), "PaneOf", kNoSuchControl, id)) {
+    return -1;
+  }
+  return controls_[found->second].pane;
 }
 
 void QtDialog::ShowPane(int pane, bool show) {
