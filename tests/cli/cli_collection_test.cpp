@@ -15,6 +15,7 @@
 
 #include "cli_process.h"
 #include "devsim_runner.h"
+#include "folder_names.h"
 #include "scripted_peer.h"
 
 namespace vantrel::testing {
@@ -31,15 +32,6 @@ constexpr const char* kTwoRecords =
     "2024/04/01 00:00:00 DI1 ON\r\n"
     "2024/04/01 00:01:00 DO2 OFF\r\n";
 constexpr const char* kLogDelete = "LOGDEL\r\nEND\r\n";
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A simulator's arguments with a clock-set port of its own (the commands
 // here send no datagram).
@@ -79,8 +71,8 @@ TEST(CliCollection, WeeklyCollectionIntoAFolderKeepsEveryWeek) {
     ASSERT_EQ(run.status, 0) << run.err;
   }
   // One folder for the unit, one file per collection.
-  ASSERT_EQ(Names(folder), std::vector<std::string>{address});
-  const std::vector<std::string> files = Names(folder + "/" + address);
+  ASSERT_EQ(vantrel::testing::FolderNames(folder), std::vector<std::string>{address});
+  const std::vector<std::string> files = vantrel::testing::FolderNames(folder + "/" + address);
   ASSERT_EQ(files.size(), 2u);
   std::vector<std::string> contents;
   for (const std::string& name : files) {
@@ -108,7 +100,7 @@ TEST(CliCollection, TwoRunsAtOnceGetTwoFilesNamedByTheirFormat) {
   other.join();
   ASSERT_EQ(first.status, 0) << first.err;
   ASSERT_EQ(second.status, 0) << second.err;
-  const std::vector<std::string> files = Names(folder + "/" + address);
+  const std::vector<std::string> files = vantrel::testing::FolderNames(folder + "/" + address);
   ASSERT_EQ(files.size(), 2u);
   for (const std::string& name : files) {
     EXPECT_TRUE(IsCollectionName(name, "csv")) << name;
@@ -130,7 +122,7 @@ TEST(CliCollection, SingleUnitFromAHostsFileIntoAFolder) {
   fs::create_directories(logs);
   const CliRun run = RunCli({"--hosts", hosts, "log", "fetch", "--offset", "0", "-o", logs});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> files = Names(logs + "/" + address);
+  const std::vector<std::string> files = vantrel::testing::FolderNames(logs + "/" + address);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(ReadFileBytes(logs + "/" + address + "/" + files[0]), kThreeRecords);
   EXPECT_EQ(run.err, address + ": saved the log (3 records) to " + logs + "/" + address + "/" +
@@ -204,7 +196,7 @@ TEST(CliCollection, CutReplyNeverTakesAnEarlierFilesPlace) {
     EXPECT_EQ(ReadFileBytes(file), "complete earlier log\r\n");
   }
   // What arrived is beside it, each run in a file of its own.
-  EXPECT_EQ(Names(folder),
+  EXPECT_EQ(vantrel::testing::FolderNames(folder),
             (std::vector<std::string>{"log.incomplete-2.txt", "log.incomplete.txt", "log.txt"}));
   EXPECT_EQ(ReadFileBytes(folder + "/log.incomplete.txt"), kThreeRecords);
   EXPECT_EQ(ReadFileBytes(folder + "/log.incomplete-2.txt"), kThreeRecords);
@@ -214,7 +206,7 @@ TEST(CliCollection, CutReplyNeverTakesAnEarlierFilesPlace) {
   const std::string logs = MakeTempFolder("cut-in-folder");
   const CliRun run = RunCli({"-a", address, "log", "fetch", "--offset", "0", "-o", logs});
   EXPECT_EQ(run.status, 6) << run.err;
-  const std::vector<std::string> files = Names(logs + "/" + address);
+  const std::vector<std::string> files = vantrel::testing::FolderNames(logs + "/" + address);
   ASSERT_EQ(files.size(), 1u);
   EXPECT_TRUE(IsCollectionName(files[0], "incomplete.txt")) << files[0];
   EXPECT_NE(run.err.find("the log is incomplete: 3 of 3 records, the reply ended before its END "

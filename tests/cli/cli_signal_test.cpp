@@ -13,6 +13,7 @@
 
 #include "cli_process.h"
 #include "devsim_runner.h"
+#include "folder_names.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -39,15 +40,6 @@ bool LogRequested(const DevsimRunner& device) {
   return std::any_of(requests.begin(), requests.end(), [](const std::string& request) {
     return request.rfind("LOGGET\r\n", 0) == 0;
   });
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(CliSignal, SignalDuringAFetchRemovesTheSideFileAndKeepsTheOldOne) {
@@ -79,7 +71,7 @@ TEST(CliSignal, SignalDuringAFetchRemovesTheSideFileAndKeepsTheOldOne) {
     ASSERT_EQ(kill(static_cast<pid_t>(cli.processId()), signal), 0);
 
     EXPECT_EQ(cli.Wait(std::chrono::seconds(5)), 128 + signal) << cli.Stderr();
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
+    EXPECT_EQ(vantrel::testing::FolderNames(folder), std::vector<std::string>{"log.txt"});
     EXPECT_EQ(ReadFileBytes(file), "last week\r\n");
     const std::vector<std::string> requests = device.ReceivedTcp();
     EXPECT_EQ(std::find(requests.begin(), requests.end(), kLogDelete), requests.end());

@@ -3,6 +3,7 @@
 // (written in place, every write checked), and failures that must leave the
 // old file and no side file behind.
 #include "platform/durable_file.h"
+#include "folder_names.h"
 #include "platform/error_text.h"
 
 #include <gtest/gtest.h>
@@ -52,22 +53,12 @@ std::function<bool(std::FILE*)> Bytes(const std::string& bytes) {
   };
 }
 
-// The names in a folder: a side file left behind shows here.
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(DurableFile, NewFileIsWrittenWithNoSideFileLeft) {
   const std::string folder = Folder("new");
   const FileWriteResult result = WriteFileDurably(folder + "/log.txt", Bytes("a\r\nb\r\n"));
   ASSERT_TRUE(result.ok()) << result.text;
   EXPECT_EQ(Read(folder + "/log.txt"), "a\r\nb\r\n");
-  EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
+  EXPECT_EQ(vantrel::testing::FolderNames(folder), std::vector<std::string>{"log.txt"});
 }
 
 TEST(DurableFile, FailedWriteKeepsTheOldFileAndLeavesNoSideFile) {
@@ -81,7 +72,7 @@ TEST(DurableFile, FailedWriteKeepsTheOldFileAndLeavesNoSideFile) {
   EXPECT_EQ(result.error, EIO);
   EXPECT_NE(result.text.find("log.txt"), std::string::npos) << result.text;
   EXPECT_EQ(Read(folder + "/log.txt"), "old\r\n");
-  EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
+  EXPECT_EQ(vantrel::testing::FolderNames(folder), std::vector<std::string>{"log.txt"});
 }
 
 // The names a placement offers: name.txt, name-2.txt, name-3.txt.
@@ -118,7 +109,8 @@ TEST(DurableFile, NewNamePlacementNeverReplacesAFile) {
   EXPECT_EQ(Read(folder + "/name.txt"), "first");
   EXPECT_EQ(Read(folder + "/name-2.txt"), "second");
   EXPECT_EQ(Read(folder + "/name-3.txt"), "third");
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{"name-2.txt", "name-3.txt", "name.txt"}));
+  EXPECT_EQ(vantrel::testing::FolderNames(folder),
+            (std::vector<std::string>{"name-2.txt", "name-3.txt", "name.txt"}));
 }
 
 TEST(DurableFile, FolderIsRefused) {
@@ -126,7 +118,7 @@ TEST(DurableFile, FolderIsRefused) {
   const FileWriteResult result = WriteFileDurably(folder, Bytes("x"));
   EXPECT_EQ(result.error, EISDIR) << result.text;
   EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_TRUE(Names(folder).empty());
+  EXPECT_TRUE(vantrel::testing::FolderNames(folder).empty());
 }
 
 TEST(DurableFile, MissingFolderFailsAsNotFound) {
@@ -141,7 +133,7 @@ TEST(DurableFile, PathThroughAFileFailsAsNotAFolder) {
   const FileWriteResult result = WriteFileDurably(folder + "/plain/log.txt", Bytes("x"));
   EXPECT_EQ(result.error, ENOTDIR) << result.text;
   EXPECT_EQ(Read(folder + "/plain"), "not a folder");
-  EXPECT_EQ(Names(folder), std::vector<std::string>{"plain"});
+  EXPECT_EQ(vantrel::testing::FolderNames(folder), std::vector<std::string>{"plain"});
 }
 
 #ifdef _WIN32
@@ -209,7 +201,7 @@ TEST_F(ReplaceFailure, EachDocumentedErrorKeepsTheOldFileAndLeavesNothingElse) {
     EXPECT_EQ(result.text.rfind("cannot put the new " + folder + "/log.txt in place: ", 0), 0u)
         << result.text;
     EXPECT_EQ(Read(folder + "/log.txt"), "old");
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"log.txt"});
+    EXPECT_EQ(vantrel::testing::FolderNames(folder), std::vector<std::string>{"log.txt"});
   }
 }
 
@@ -220,7 +212,7 @@ TEST_F(ReplaceFailure, OldFileGoneKeepsTheNewContentAndSaysWhere) {
   const FileWriteResult result = WriteFileDurably(folder + "/log.txt", Bytes("new"));
   UseReplaceFileForTests(nullptr);
   EXPECT_FALSE(result.ok());
-  const std::vector<std::string> names = Names(folder);
+  const std::vector<std::string> names = vantrel::testing::FolderNames(folder);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(names[0].rfind("log.txt.part-", 0), 0u) << names[0];
   EXPECT_EQ(Read(folder + "/" + names[0]), "new");
@@ -277,8 +269,8 @@ TEST(DurableFile, SymbolicLinkIsFollowedAndStays) {
   EXPECT_EQ(fs::read_symlink(folder + "/link.txt"), fs::path("real/log.txt"));
   EXPECT_EQ(Read(folder + "/real/log.txt"), "new");
   // The side file was made beside the real target, and is gone.
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{"link.txt", "real"}));
-  EXPECT_EQ(Names(folder + "/real"), std::vector<std::string>{"log.txt"});
+  EXPECT_EQ(vantrel::testing::FolderNames(folder), (std::vector<std::string>{"link.txt", "real"}));
+  EXPECT_EQ(vantrel::testing::FolderNames(folder + "/real"), std::vector<std::string>{"log.txt"});
 }
 
 TEST(DurableFile, DanglingLinkCreatesTheFileItNames) {
@@ -310,7 +302,7 @@ TEST(DurableFile, FifoIsWrittenInPlace) {
   ASSERT_TRUE(result.ok()) << result.text;
   EXPECT_EQ(received, "line 1\r\nline 2\r\n");
   EXPECT_TRUE(S_ISFIFO(ModeOf(path)));
-  EXPECT_EQ(Names(folder), std::vector<std::string>{"pipe"});
+  EXPECT_EQ(vantrel::testing::FolderNames(folder), std::vector<std::string>{"pipe"});
 }
 
 TEST(DurableFile, FifoWithoutAReaderWaitsOnlyUntilGivenUp) {
